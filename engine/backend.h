@@ -1,0 +1,95 @@
+// The narrow interface between the engine core and a platform backend. The core owns the engine's state
+// and rules (states, reference count, frame timing, FPS, random numbers, the quad batch, the log); a
+// backend only opens a window, polls raw events, uploads textures, draws batches and drives the loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hge.h"
+
+namespace engine {
+
+struct WindowConfig {
+    std::string title;
+    int width = 800;  // logical screen size
+    int height = 600;
+    bool windowed = false;
+    bool hide_mouse = false;
+    int fps = 60;
+};
+
+// Decoded picture, RGBA8 bytes, row-major, no padding.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Raw input gathered by a backend since the previous poll.
+struct RawInput {
+    float mouse_x = 0;  // logical screen pixels
+    float mouse_y = 0;
+    std::vector<int> key_downs;  // codes that went down, in order (HGEK_LBUTTON for the left button)
+    bool quit = false;           // the player closed the window
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Opens the window (or the off-screen target). On failure returns false and sets *error.
+    virtual bool Open(const WindowConfig& config, std::string* error) = 0;
+    virtual void Close() = 0;
+
+    // Gathers the input since the last call. The cursor position carries over when nothing moved.
+    virtual void Poll(RawInput* input) = 0;
+
+    // Makes the picture available as texture handle (chosen by the core, never 0). False with *error set
+    // on failure.
+    virtual bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) = 0;
+    virtual void DestroyTexture(HTEXTURE handle) = 0;
+
+    virtual void BeginFrame() = 0;
+    virtual void Clear(std::uint32_t argb) = 0;
+    // Draws quad_count quads (4 vertices each, in hgeVertex order 0..3) with one texture and blend.
+    // Texture 0, or a handle the backend does not know, draws the quads in their vertex colours alone.
+    virtual void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) = 0;
+    virtual void Present() = 0;
+
+    // Runs frame() once per frame, held at the configured rate, until it returns true. A browser backend
+    // may return at once and keep calling frame() from the page's animation callbacks.
+    virtual void RunLoop(const std::function<bool()>& frame) = 0;
+
+    // Milliseconds on the backend's clock (real or virtual).
+    virtual std::int64_t NowMs() = 0;
+};
+
+// Chooses the backend that the next engine made by hgeCreate will use.
+using BackendFactory = std::unique_ptr<Backend> (*)();
+void SetBackendFactory(BackendFactory factory);
+
+// Decodes a picture (PNG and the other formats SDL2_image reads) into RGBA8.
+bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* error);
+
+// Where log lines go; by default standard error with the program's name as prefix.
+using LogSink = std::function<void(const std::string& line)>;
+void SetLogSink(LogSink sink);
+
+// Replaces the game clock (hgeClock); null restores the real clock.
+void SetClockSource(std::function<std::int64_t()> source);
+
+// True when the last System_Initiate of any engine failed (the program then exits with status 1).
+bool InitiateFailed();
+
+// Frame statistics of the last completed frame.
+struct FrameStats {
+    int quads = 0;
+    int draw_calls = 0;
+};
+FrameStats LastFrameStats();
+
+}  // namespace engine

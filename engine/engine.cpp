@@ -1,0 +1,449 @@
+// The engine core: one engine object behind hgeCreate, holding the states, the reference count, the frame
+// step, the FPS count, random numbers, textures, resources, the quad batch and the log. Everything that
+// touches a platform goes through the Backend.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "backend.h"
+#include "engine_internal.h"
+
+namespace engine {
+namespace {
+
+BackendFactory g_factory = nullptr;
+LogSink g_log_sink;
+std::function<std::int64_t()> g_clock_source;
+bool g_initiate_failed = false;
+FrameStats g_last_stats;
+
+// Taken during static initialisation, so the real game clock counts from program start.
+const auto g_program_start = std::chrono::steady_clock::now();
+
+std::mt19937 g_random{std::random_device{}()};
+std::deque<int> g_scripted_random;
+
+const char* ProgramName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return "burstify3";
+#endif
+}
+
+void WriteLog(const std::string& line) {
+    if (g_log_sink) {
+        g_log_sink(line);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), line.c_str());
+    }
+}
+
+std::string FormatV(const char* format, std::va_list args) {
+    std::va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (needed <= 0) return {};
+    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(needed));
+    return text;
+}
+
+// Reads a whole file; on failure returns false and the reason.
+bool ReadFile(const char* filename, std::vector<std::uint8_t>* bytes, std::string* error) {
+    std::FILE* file = std::fopen(filename, "rb");
+    if (!file) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    std::uint8_t chunk[16384];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        *error = "read error";
+        return false;
+    }
+    return true;
+}
+
+class Engine final : public HGE {
+public:
+    int references = 1;
+
+    void Release() override;
+    bool System_Initiate() override;
+    void System_Shutdown() override;
+    bool System_Start() override;
+    void System_Log(const char* format, ...) override;
+
+    void System_SetState(hgeBoolState state, bool value) override;
+    void System_SetState(hgeFuncState state, hgeCallback value) override;
+    void System_SetState(hgeIntState state, int value) override;
+    void System_SetState(hgeStringState state, const char* value) override;
+    bool System_GetState(hgeBoolState state) override;
+    hgeCallback System_GetState(hgeFuncState state) override;
+    int System_GetState(hgeIntState state) override;
+    const char* System_GetState(hgeStringState state) override;
+
+    void* Resource_Load(const char* filename, std::uint32_t* size) override;
+    void Resource_Free(void* resource) override;
+    int Random_Int(int min, int max) override;
+    int Timer_GetFPS() override { return fps_; }
+    void Input_GetMousePos(float* x, float* y) override;
+    int Input_GetKey() override { return key_; }
+
+    bool Gfx_BeginScene(HTARGET target) override;
+    void Gfx_EndScene() override;
+    void Gfx_Clear(std::uint32_t color) override;
+    void Gfx_RenderQuad(const hgeQuad* quad) override;
+
+    HTEXTURE Texture_Load(const char* filename, std::uint32_t size, bool mipmap) override;
+    void Texture_Free(HTEXTURE tex) override;
+    int Texture_GetWidth(HTEXTURE tex, bool original) override;
+    int Texture_GetHeight(HTEXTURE tex, bool original) override;
+
+    // One frame of the loop: input, FPS count, the frame function. True ends the loop.
+    bool Frame();
+
+private:
+    struct Texture {
+        int width;
+        int height;
+    };
+
+    void Flush();
+
+    WindowConfig config_{"HGE"};
+    bool use_sound_ = false;
+    hgeCallback frame_func_ = nullptr;
+    std::unique_ptr<Backend> backend_;
+
+    float mouse_x_ = 0;
+    float mouse_y_ = 0;
+    int key_ = 0;
+
+    int fps_ = 0;
+    int frames_this_second_ = 0;
+    std::int64_t second_start_ = 0;
+
+    std::unordered_map<HTEXTURE, Texture> textures_;
+    HTEXTURE next_texture_ = 1;
+    std::unordered_set<void*> resources_;
+
+    bool in_scene_ = false;
+    std::vector<hgeVertex> batch_;
+    HTEXTURE batch_texture_ = 0;
+    int batch_blend_ = BLEND_COLORMUL_ALPHA;
+    FrameStats stats_;
+};
+
+Engine* g_engine = nullptr;
+
+void Engine::Release() {
+    if (--references > 0) return;
+    if (backend_) System_Shutdown();
+    for (void* resource : resources_) std::free(resource);
+    g_engine = nullptr;
+    delete this;
+}
+
+bool Engine::System_Initiate() {
+    if (backend_) return true;
+    if (!g_factory) {
+        WriteLog("Can't start: no engine backend was chosen");
+        g_initiate_failed = true;
+        return false;
+    }
+    auto backend = g_factory();
+    std::string error;
+    if (!backend->Open(config_, &error)) {
+        WriteLog("Can't open the window: " + error);
+        g_initiate_failed = true;
+        return false;
+    }
+    g_initiate_failed = false;
+    backend_ = std::move(backend);
+    second_start_ = backend_->NowMs();
+    return true;
+}
+
+void Engine::System_Shutdown() {
+    if (!backend_) return;
+    for (const auto& entry : textures_) backend_->DestroyTexture(entry.first);
+    textures_.clear();
+    backend_->Close();
+    backend_.reset();
+    in_scene_ = false;
+    batch_.clear();
+}
+
+bool Engine::System_Start() {
+    if (!backend_) {
+        WriteLog("System_Start called before System_Initiate");
+        return false;
+    }
+    if (!frame_func_) {
+        WriteLog("System_Start called without a frame function");
+        return false;
+    }
+    backend_->RunLoop([this] { return Frame(); });
+    return true;
+}
+
+bool Engine::Frame() {
+    RawInput input;
+    input.mouse_x = mouse_x_;
+    input.mouse_y = mouse_y_;
+    backend_->Poll(&input);
+    mouse_x_ = input.mouse_x;
+    mouse_y_ = input.mouse_y;
+    key_ = input.key_downs.empty() ? 0 : input.key_downs.front();
+    if (input.quit) return true;
+
+    const std::int64_t now = backend_->NowMs();
+    ++frames_this_second_;
+    if (now - second_start_ >= 1000) {
+        fps_ = frames_this_second_;
+        frames_this_second_ = 0;
+        // Keep the second's phase so that a slow frame does not shift every later count.
+        second_start_ = (now - second_start_ >= 2000) ? now : second_start_ + 1000;
+    }
+    return frame_func_ ? frame_func_() : true;
+}
+
+void Engine::System_Log(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string line = FormatV(format, args);
+    va_end(args);
+    WriteLog(line);
+}
+
+void Engine::System_SetState(hgeBoolState state, bool value) {
+    switch (state) {
+        case HGE_WINDOWED: config_.windowed = value; break;
+        case HGE_USESOUND: use_sound_ = value; break;
+        case HGE_HIDEMOUSE: config_.hide_mouse = value; break;
+    }
+}
+
+void Engine::System_SetState(hgeFuncState state, hgeCallback value) {
+    if (state == HGE_FRAMEFUNC) frame_func_ = value;
+}
+
+void Engine::System_SetState(hgeIntState state, int value) {
+    switch (state) {
+        case HGE_SCREENWIDTH: config_.width = value; break;
+        case HGE_SCREENHEIGHT: config_.height = value; break;
+        case HGE_FPS: config_.fps = value; break;
+    }
+}
+
+void Engine::System_SetState(hgeStringState state, const char* value) {
+    if (state == HGE_TITLE) config_.title = value ? value : "";
+}
+
+bool Engine::System_GetState(hgeBoolState state) {
+    switch (state) {
+        case HGE_WINDOWED: return config_.windowed;
+        case HGE_USESOUND: return use_sound_;
+        case HGE_HIDEMOUSE: return config_.hide_mouse;
+    }
+    return false;
+}
+
+hgeCallback Engine::System_GetState(hgeFuncState state) { return state == HGE_FRAMEFUNC ? frame_func_ : nullptr; }
+
+int Engine::System_GetState(hgeIntState state) {
+    switch (state) {
+        case HGE_SCREENWIDTH: return config_.width;
+        case HGE_SCREENHEIGHT: return config_.height;
+        case HGE_FPS: return config_.fps;
+    }
+    return 0;
+}
+
+const char* Engine::System_GetState(hgeStringState state) {
+    return state == HGE_TITLE ? config_.title.c_str() : "";
+}
+
+void* Engine::Resource_Load(const char* filename, std::uint32_t* size) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!filename || !ReadFile(filename, &bytes, &error)) {
+        WriteLog(std::string("Can't read ") + (filename ? filename : "(null)") + ": " + error);
+        return nullptr;
+    }
+    // malloc so that an empty file still gives a distinct, freeable pointer.
+    void* data = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!data) return nullptr;
+    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
+    resources_.insert(data);
+    if (size) *size = static_cast<std::uint32_t>(bytes.size());
+    return data;
+}
+
+void Engine::Resource_Free(void* resource) {
+    if (resources_.erase(resource)) std::free(resource);
+}
+
+int Engine::Random_Int(int min, int max) {
+    if (!g_scripted_random.empty()) {
+        const int value = g_scripted_random.front();
+        g_scripted_random.pop_front();
+        return value;
+    }
+    if (max <= min) return min;
+    return std::uniform_int_distribution<int>(min, max)(g_random);
+}
+
+void Engine::Input_GetMousePos(float* x, float* y) {
+    if (x) *x = mouse_x_;
+    if (y) *y = mouse_y_;
+}
+
+bool Engine::Gfx_BeginScene(HTARGET target) {
+    if (!backend_ || target != 0) return false;
+    in_scene_ = true;
+    batch_.clear();
+    stats_ = {};
+    backend_->BeginFrame();
+    return true;
+}
+
+void Engine::Gfx_EndScene() {
+    if (!in_scene_) return;
+    Flush();
+    in_scene_ = false;
+    g_last_stats = stats_;
+    backend_->Present();
+}
+
+void Engine::Gfx_Clear(std::uint32_t color) {
+    if (!in_scene_) return;
+    Flush();
+    backend_->Clear(color);
+}
+
+void Engine::Gfx_RenderQuad(const hgeQuad* quad) {
+    if (!in_scene_ || !quad) return;
+    if (!batch_.empty() && (quad->tex != batch_texture_ || quad->blend != batch_blend_)) Flush();
+    batch_texture_ = quad->tex;
+    batch_blend_ = quad->blend;
+    batch_.insert(batch_.end(), std::begin(quad->v), std::end(quad->v));
+    ++stats_.quads;
+}
+
+void Engine::Flush() {
+    if (batch_.empty()) return;
+    backend_->DrawQuads(batch_texture_, batch_blend_, batch_.data(), batch_.size() / 4);
+    ++stats_.draw_calls;
+    batch_.clear();
+}
+
+HTEXTURE Engine::Texture_Load(const char* filename, std::uint32_t size, bool) {
+    const std::string name = size ? "(picture in memory)" : (filename ? filename : "(null)");
+    if (!backend_) {
+        WriteLog("Can't load texture " + name + ": the engine is not started");
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (size) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(filename);
+        bytes.assign(data, data + size);
+    } else if (!filename || !ReadFile(filename, &bytes, &error)) {
+        WriteLog("Can't load texture " + name + ": " + error);
+        return 0;
+    }
+    Image image;
+    if (!DecodeImage(bytes.data(), bytes.size(), &image, &error)) {
+        WriteLog("Can't load texture " + name + ": " + error);
+        return 0;
+    }
+    const HTEXTURE handle = next_texture_;
+    if (!backend_->CreateTexture(handle, image, &error)) {
+        WriteLog("Can't load texture " + name + ": " + error);
+        return 0;
+    }
+    ++next_texture_;
+    textures_[handle] = {image.width, image.height};
+    return handle;
+}
+
+void Engine::Texture_Free(HTEXTURE tex) {
+    const auto found = textures_.find(tex);
+    if (found == textures_.end()) return;
+    // A batch may still refer to the texture.
+    if (in_scene_ && batch_texture_ == tex) Flush();
+    backend_->DestroyTexture(tex);
+    textures_.erase(found);
+}
+
+int Engine::Texture_GetWidth(HTEXTURE tex, bool) {
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.width;
+}
+
+int Engine::Texture_GetHeight(HTEXTURE tex, bool) {
+    const auto found = textures_.find(tex);
+    return found == textures_.end() ? 0 : found->second.height;
+}
+
+}  // namespace
+
+void SetBackendFactory(BackendFactory factory) { g_factory = factory; }
+void SetLogSink(LogSink sink) { g_log_sink = std::move(sink); }
+void SetClockSource(std::function<std::int64_t()> source) { g_clock_source = std::move(source); }
+bool InitiateFailed() { return g_initiate_failed; }
+FrameStats LastFrameStats() { return g_last_stats; }
+
+void SeedRandom(std::uint32_t seed) {
+    g_random.seed(seed);
+    g_scripted_random.clear();
+}
+
+void ScriptRandom(const std::vector<int>& results) {
+    g_scripted_random.insert(g_scripted_random.end(), results.begin(), results.end());
+}
+
+std::size_t ScriptedRandomLeft() { return g_scripted_random.size(); }
+
+bool RunOneFrame() { return g_engine ? g_engine->Frame() : true; }
+
+int EngineReferences() { return g_engine ? g_engine->references : 0; }
+
+}  // namespace engine
+
+HGE* hgeCreate(int ver) {
+    if (ver != HGE_VERSION) return nullptr;
+    if (engine::g_engine) {
+        ++engine::g_engine->references;
+    } else {
+        engine::g_engine = new engine::Engine;
+    }
+    return engine::g_engine;
+}
+
+std::int64_t hgeClock() {
+    if (engine::g_clock_source) return engine::g_clock_source();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 engine::g_program_start)
+        .count();
+}
