@@ -1,0 +1,1 @@
+#include "falling_rocket.h"
