@@ -37,3 +37,7 @@ private:
 
 // One pass over particle_list: removes the dead, moves and draws the rest.
 void Show_Particles();
+// Appends count sparks on t_particle at (x, y) to particle_list. For each one, Random_Int draws the speed
+// from speed_min..speed_max and then the degree from degree_min..degree_max, both ends included.
+void Emit_Particles(int count, float x, float y, int speed_min, int speed_max, int degree_min, int degree_max,
+                    int lifetime);
