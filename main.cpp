@@ -1,5 +1,10 @@
 #include "main.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "button.h"
 #include "falling_rocket.h"
 #include "particle.h"
@@ -45,6 +50,62 @@ bool quit_program = false;
 float menu_particle_timer = static_cast<float>(hgeClock());
 float rocket_timer = 0;
 
+namespace {
+
+const char* const kScoreFile = "scores.BST3";
+
+const char* const kWelcomeText =
+    "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
+    "instructions. \n";
+
+const char* const kRulesText =
+    "Current Rules:\n\n"
+    "  Click on transparent 'deactivated' boxes to 'activate' them.\n"
+    "  When a rocket hits its activated box, it will burstify. Or, hit\n"
+    "  the box while the rocket is inside to create a falling rocket\n"
+    "  which you can then click (before it reaches the ground) to burstify.\n\n"
+    "Upcoming Features:\n\n"
+    "  -Grand Finale mode\n"
+    "  -Different themes\n"
+    "  -Scoring\n"
+    "  -Fires!";
+
+const char* const kHighScoreHeader = "High Scores:    found in 'Burstify 3/scores.BST3'";
+
+const char* const kCreditsText = "Join the Burstify players online at https://burstify.example.org/";
+
+// Button indices in button_vector.
+constexpr int kPlayButton = 4;
+constexpr int kBackButton = 5;
+
+template <typename T>
+void Delete_All(std::list<T*>& list, typename std::list<T*>::iterator& iterator) {
+    for (iterator = list.begin(); iterator != list.end(); ++iterator) delete *iterator;
+    list.clear();
+}
+
+void Free_Texture(HTEXTURE& texture) {
+    if (texture != 0 && hge) hge->Texture_Free(texture);
+    texture = 0;
+}
+
+// Consumes whitespace (is_blank) or non-whitespace characters; the first other one stays in the stream.
+void Skip_While(std::FILE* file, bool is_blank) {
+    int c = std::fgetc(file);
+    while (c != EOF && (std::isspace(c) != 0) == is_blank) c = std::fgetc(file);
+    if (c != EOF) std::ungetc(c, file);
+}
+
+// One name token into a 10-character entry. Characters past the tenth are skipped rather than stored, so
+// an over-long name neither runs into the next entry nor becomes the next token.
+void Read_Name(std::FILE* file, char (&name)[11]) {
+    if (std::fscanf(file, "%10s", name) != 1) return;
+    Skip_While(file, false);
+    Skip_While(file, true);
+}
+
+}  // namespace
+
 // ---- Start-up and shutdown ----
 
 int WinMain(void*, void*, char*, int) {
@@ -60,6 +121,9 @@ int WinMain(void*, void*, char*, int) {
     hge->System_SetState(HGE_FPS, 60);
 
     if (hge->System_Initiate()) {
+        font1 = new hgeFont("FGDbig.fnt");
+        font2 = new hgeFont("FGDsmall.fnt");
+
         t_background = hge->Texture_Load("Images/B3_background.png", 0, false);
         s_background = new hgeSprite(t_background, 0, 0, 1024, 768);
 
@@ -72,21 +136,238 @@ int WinMain(void*, void*, char*, int) {
 
         s_textbg = new hgeSprite(t_textbg, 0, 0, 920, 412);
 
+        // The index of each button is the screen its click selects (index + 2).
+        button_vector.push_back(new button(152, 82, t_button, "Start Game", true, 200, 100));
+        button_vector.push_back(new button(392, 82, t_button, "High Scores", true, 200, 100));
+        button_vector.push_back(new button(632, 82, t_button, "Credits", true, 200, 100));
+        button_vector.push_back(new button(872, 82, t_button, "Exit", true, 200, 100));
+        button_vector.push_back(new button(820, 514, t_button, "Play!", false, 200, 100));
+        button_vector.push_back(new button(45, 45, t_button_small, "E", false, 50, 50));
+
+        Load_High_Scores();
+
         hge->System_Start();
     }
 
+    // Sprites and fonts call the engine from their destructors, so they go while it is still running.
+    Free_World();
     hge->System_Shutdown();
     hge->Release();
+    hge = nullptr;
     return 0;
+}
+
+void Free_World() {
+    Delete_All(particle_list, particle_iterator);
+    Delete_All(rocket_list, rocket_iterator);
+    Delete_All(falling_rocket_list, falling_rocket_iterator);
+    for (button_iterator = button_vector.begin(); button_iterator != button_vector.end(); ++button_iterator) {
+        delete *button_iterator;
+    }
+    button_vector.clear();
+    button_iterator = {};
+    particle_iterator = {};
+    rocket_iterator = {};
+    falling_rocket_iterator = {};
+
+    delete s_background;
+    s_background = nullptr;
+    delete s_textbg;
+    s_textbg = nullptr;
+    // A font frees its own picture.
+    delete font1;
+    font1 = nullptr;
+    delete font2;
+    font2 = nullptr;
+
+    Free_Texture(t_background);
+    Free_Texture(t_textbg);
+    Free_Texture(t_button);
+    Free_Texture(t_button_small);
+    Free_Texture(t_particle);
+    Free_Texture(t_box);
+    Free_Texture(t_rocket);
+}
+
+void Reset_World() {
+    Free_World();
+    Screen_Width = 1024;
+    Screen_Height = 768;
+    for (int& column : column_tracker) column = 0;
+    mouse_x = 0;
+    mouse_y = 0;
+    information = 1;
+    combo_tracker = 0;
+    std::memset(high_score_points, 0, sizeof high_score_points);
+    std::memset(high_score_names, 0, sizeof high_score_names);
+    quit_program = false;
+    menu_particle_timer = static_cast<float>(hgeClock());
+    rocket_timer = 0;
 }
 
 // ---- Frame functions ----
 
 bool FrameFunc() {
     hge->Input_GetMousePos(&mouse_x, &mouse_y);
+
+    if (static_cast<float>(hgeClock()) >= menu_particle_timer + 1000) {
+        const int x = hge->Random_Int(0, 1024);
+        const int y = hge->Random_Int(0, 768);
+        for (int i = 1; i <= 50; ++i) {
+            const float speed = static_cast<float>(hge->Random_Int(4, 9));
+            const int degree = hge->Random_Int(1, 360);
+            particle_list.push_back(
+                new particle(t_particle, static_cast<float>(x), static_cast<float>(y), speed, degree, 2000));
+        }
+        // Counted from after the firework exists; missed seconds are not made up.
+        menu_particle_timer = static_cast<float>(hgeClock());
+    }
+
+    Button_Check();
+
     hge->Gfx_BeginScene(0);
     hge->Gfx_Clear(0xFFFFFFFF);
     s_background->Render(0, 0);
+    Show_Particles();
+    font1->SetColor(0xFF000000);
+    s_textbg->SetColor(0xEAFFFFFF, -1);
+    s_textbg->Render(52, 204);
+    Show_Buttons();
+    Show_Info();
     hge->Gfx_EndScene();
+
     return quit_program;
+}
+
+bool Game_Loop() {
+    hge->Input_GetMousePos(&mouse_x, &mouse_y);
+
+    if (static_cast<float>(hgeClock()) >= rocket_timer + 500) {
+        const int column = hge->Random_Int(1, 7);
+        // An occupied column uses up the attempt; no other column is tried.
+        if (column_tracker[column - 1] == 0) {
+            const int speed = hge->Random_Int(6, 8);
+            const int boxy = hge->Random_Int(200, 400);
+            rocket_list.push_back(new rocket(t_rocket, t_box, column, speed, boxy));
+            column_tracker[column - 1] = 1;
+        }
+        rocket_timer = static_cast<float>(hgeClock());
+    }
+
+    Button_Check();
+    Falling_Rocket_Check();
+    Rocket_Check();
+
+    hge->Gfx_BeginScene(0);
+    hge->Gfx_Clear(0xFFFFFFFF);
+    s_background->Render(0, 0);
+    Show_Info();
+    Show_Buttons();
+    Show_Particles();
+    for (rocket_iterator = rocket_list.begin(); rocket_iterator != rocket_list.end(); ++rocket_iterator) {
+        (*rocket_iterator)->Update_Rocket();
+    }
+    for (falling_rocket_iterator = falling_rocket_list.begin(); falling_rocket_iterator != falling_rocket_list.end();
+         ++falling_rocket_iterator) {
+        (*falling_rocket_iterator)->Update_Falling_Rocket();
+    }
+    font1->SetColor(0xFF000000);
+    font1->printf(500, 100, HGETEXT_CENTER, "FPS: %d", hge->Timer_GetFPS());
+    if (combo_tracker > 1) font1->printf(500, 150, HGETEXT_CENTER, "Combo - %d", combo_tracker);
+    hge->Gfx_EndScene();
+
+    return false;
+}
+
+// ---- Screens ----
+
+void Show_Info() {
+    std::string temp_string;
+    font2->SetColor(0xFF000000);
+
+    // Taken as unsigned so that a negative value, like any other out of range, selects no screen.
+    switch (static_cast<unsigned>(information)) {
+        case 0:
+            temp_string = "";
+            break;
+        case 1:
+            temp_string = kWelcomeText;
+            break;
+        case 2:
+            temp_string = kRulesText;
+            button_vector[kPlayButton]->Change_On(true);
+            break;
+        case 3:
+            temp_string = kHighScoreHeader;
+            Show_High_Scores();
+            button_vector[kPlayButton]->Change_On(false);
+            break;
+        case 4:
+            temp_string = kCreditsText;
+            button_vector[kPlayButton]->Change_On(false);
+            break;
+        case 5:
+            quit_program = true;
+            break;
+        case 6:
+            for (int i = 0; i <= kPlayButton; ++i) button_vector[i]->Change_On(false);
+            button_vector[kBackButton]->Change_On(true);
+            rocket_timer = static_cast<float>(hgeClock());
+            information = 0;
+            combo_tracker = 0;
+            Delete_All(particle_list, particle_iterator);
+            hge->System_SetState(HGE_FRAMEFUNC, Game_Loop);
+            break;
+        case 7:
+            for (int i = 0; i <= kPlayButton; ++i) button_vector[i]->Change_On(true);
+            button_vector[kBackButton]->Change_On(false);
+            information = 1;
+            Delete_All(particle_list, particle_iterator);
+            Delete_All(rocket_list, rocket_iterator);
+            Delete_All(falling_rocket_list, falling_rocket_iterator);
+            for (int& column : column_tracker) column = 0;
+            hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
+            break;
+        default:
+            break;
+    }
+
+    font2->SetColor(0xFF000000);
+    font2->printf(67, 214, HGETEXT_LEFT, "%s", temp_string.c_str());
+}
+
+// ---- High-score table ----
+
+void Load_High_Scores() {
+    // The game never writes the table; "r" keeps a read-only install working.
+    std::FILE* file = std::fopen(kScoreFile, "r+");
+    if (!file) file = std::fopen(kScoreFile, "r");
+    if (!file) {
+        const int error = errno;
+        if (hge) hge->System_Log("Can't read %s: %s; the high-score table stays empty", kScoreFile,
+                                 std::strerror(error));
+        return;
+    }
+    Read_High_Scores(file);
+    std::fclose(file);
+}
+
+void Read_High_Scores(std::FILE* file) {
+    for (int i = 0; i < 30; ++i) {
+        Read_Name(file, high_score_names[i]);
+        // A token that is not a number stays in the stream and becomes the next name.
+        if (std::fscanf(file, "%d", &high_score_points[i]) == 1) Skip_While(file, true);
+    }
+}
+
+void Show_High_Scores() {
+    for (int r = 0; r < 10; ++r) {
+        const float y = static_cast<float>(280 + 30 * r);
+        font2->printf(100, y, HGETEXT_LEFT, "%d: %s", r, high_score_names[r]);
+        font2->printf(230, y, HGETEXT_LEFT, "%d", high_score_points[r]);
+        font2->printf(407, y, HGETEXT_LEFT, "%d: %s", r + 10, high_score_names[r + 10]);
+        font2->printf(537, y, HGETEXT_LEFT, "%d", high_score_points[r + 10]);
+        font2->printf(713, y, HGETEXT_LEFT, "%d: %s", r + 20, high_score_names[r + 20]);
+        font2->printf(843, y, HGETEXT_LEFT, "%d", high_score_points[r + 20]);
+    }
 }

@@ -2,6 +2,7 @@
 // screen reads and writes by name.
 #pragma once
 
+#include <cstdio>
 #include <list>
 #include <vector>
 
@@ -22,13 +23,25 @@ bool FrameFunc();
 bool Game_Loop();
 // Draws the current screen's panel text and carries out its effects.
 void Show_Info();
-// Reads "scores.BST3" into the high-score arrays; draws them in three columns of ten.
+// Reads "scores.BST3" from the working directory into the high-score arrays. The file is only read: when
+// it cannot be opened for update it is opened for reading; when it cannot be opened at all the arrays keep
+// their values and the engine log says so in one line.
 void Load_High_Scores();
+// Reads up to 30 records (name, points) from an open stream into the high-score arrays, in file order.
+// A read that fails leaves its entry unchanged; a name longer than 10 characters keeps its first 10 and
+// the rest of it is skipped, so the following records stay in place.
+void Read_High_Scores(std::FILE* file);
+// Draws the 30 entries in three columns of ten with font2, in font2's current colour.
 void Show_High_Scores();
 
-// Returns every World-state variable to its starting value, deleting the objects the lists and the button
-// array own and the fonts and screen sprites. Tests call it between cases; the engine must still be alive
-// when anything is to be deleted.
+// Deletes the game's objects (the three lists, the buttons, the two screen sprites, the fonts) and frees
+// the seven textures, leaving null pointers and 0 handles. Needs the engine alive: the destructors call it.
+// Shutdown calls it before System_Shutdown so that leak checkers run clean.
+void Free_World();
+// Free_World, then every other World-state variable back to its starting value: columns free, cursor at
+// (0, 0), information 1, combo 0, empty high-score table, quit_program false, rocket_timer 0 and
+// menu_particle_timer the current clock reading (as static initialisation takes it). The engine pointer
+// `hge` is left to whoever created the engine. Tests call it between cases, while the engine is alive.
 void Reset_World();
 
 // ---- World state, in declaration order ----
