@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "hge.h"
 #include "hgesprite.h"
@@ -74,20 +75,28 @@ public:
 
 private:
     hgeFont();
-    // Copies one line of the description into buffer; returns where the next line starts, or null.
-    static char* _get_line(char* file, char* line);
+    // Copies one line of the description into line (256 bytes; a longer line is cut at 255 characters
+    // and *cut is set) and returns where the next line starts, or null when no line follows.
+    static char* _get_line(char* file, char* line, bool* cut);
     void LoadDescription(const char* filename, char* text);
+    // Loads the picture named on a "Bitmap" line; false when loading must end.
+    bool LoadBitmap(const char* filename, const char* line);
+    void AddGlyph(const char* line);
     void CopyFrom(const hgeFont& fnt);
     // The glyph a byte is drawn with: its own, else '?', else -1.
     int GlyphOf(unsigned char c) const;
-    float LineWidth(const char* text) const;
+    // Unscaled width of text up to NUL, a line feed or end (when end is not null).
+    float LineWidth(const char* text, const char* end = nullptr) const;
+    // Where a line of text starts when its reference point is x.
+    float AlignedStart(float x, int align, const char* line) const;
 
     static HGE* hge;
 
     char buffer[1024];
     HTEXTURE hTexture;
-    // Shared by copies of one font, so that the picture is freed exactly once.
-    std::shared_ptr<HTEXTURE> textureOwner;
+    // Every picture this font loaded (a later "Bitmap" line does not orphan the glyphs cut from an earlier
+    // one), shared by copies of the font so that each picture is freed exactly once, by the last user.
+    std::shared_ptr<std::vector<HTEXTURE>> textureOwner;
     hgeSprite* letters[256];
     float pre[256];
     float post[256];
