@@ -29,8 +29,12 @@ std::function<std::int64_t()> g_clock_source;
 bool g_initiate_failed = false;
 FrameStats g_last_stats;
 
-// Taken during static initialisation, so the real game clock counts from program start.
-const auto g_program_start = std::chrono::steady_clock::now();
+// Taken on first use, which is during static initialisation: the game reads the clock from its own static
+// initialisers, which may run before this file's, so a plain global could still be unset then.
+std::chrono::steady_clock::time_point ProgramStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return start;
+}
 
 std::mt19937 g_random{std::random_device{}()};
 std::deque<int> g_scripted_random;
@@ -74,9 +78,11 @@ bool ReadFile(const char* filename, std::vector<std::uint8_t>* bytes, std::strin
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
     const bool failed = std::ferror(file) != 0;
+    const int read_errno = errno;
     std::fclose(file);
     if (failed) {
-        *error = "read error";
+        // A directory opens but cannot be read: say so rather than give an empty resource.
+        *error = std::strerror(read_errno);
         return false;
     }
     return true;
@@ -179,7 +185,10 @@ bool Engine::System_Initiate() {
     }
     g_initiate_failed = false;
     backend_ = std::move(backend);
+    // A restarted engine counts its frames afresh.
     second_start_ = backend_->NowMs();
+    frames_this_second_ = 0;
+    fps_ = 0;
     return true;
 }
 
@@ -216,18 +225,23 @@ bool Engine::Frame() {
     key_ = input.key_downs.empty() ? 0 : input.key_downs.front();
     if (input.quit) return true;
 
+    // Close the second before counting this frame: a frame that starts exactly one second after the
+    // second began belongs to the next one, or a steady 60 frames a second would read 61.
     const std::int64_t now = backend_->NowMs();
-    ++frames_this_second_;
     if (now - second_start_ >= 1000) {
-        fps_ = frames_this_second_;
+        // After a stall of more than a second, the last whole second saw no frame at all.
+        const bool stalled = now - second_start_ >= 2000;
+        fps_ = stalled ? 0 : frames_this_second_;
         frames_this_second_ = 0;
-        // Keep the second's phase so that a slow frame does not shift every later count.
-        second_start_ = (now - second_start_ >= 2000) ? now : second_start_ + 1000;
+        // Keep the second's phase so that one slow frame does not shift every later count.
+        second_start_ = stalled ? now : second_start_ + 1000;
     }
+    ++frames_this_second_;
     return frame_func_ ? frame_func_() : true;
 }
 
 void Engine::System_Log(const char* format, ...) {
+    if (!format) return;
     std::va_list args;
     va_start(args, format);
     std::string line = FormatV(format, args);
@@ -292,7 +306,10 @@ void* Engine::Resource_Load(const char* filename, std::uint32_t* size) {
     }
     // malloc so that an empty file still gives a distinct, freeable pointer.
     void* data = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!data) return nullptr;
+    if (!data) {
+        WriteLog(std::string("Can't read ") + filename + ": out of memory");
+        return nullptr;
+    }
     std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
     resources_.insert(data);
     if (size) *size = static_cast<std::uint32_t>(bytes.size());
@@ -365,6 +382,10 @@ HTEXTURE Engine::Texture_Load(const char* filename, std::uint32_t size, bool) {
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
+    if (size && !filename) {
+        WriteLog("Can't load texture " + name + ": no data");
+        return 0;
+    }
     if (size) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(filename);
         bytes.assign(data, data + size);
@@ -432,7 +453,13 @@ int EngineReferences() { return g_engine ? g_engine->references : 0; }
 }  // namespace engine
 
 HGE* hgeCreate(int ver) {
-    if (ver != HGE_VERSION) return nullptr;
+    if (ver != HGE_VERSION) {
+        char line[96];
+        std::snprintf(line, sizeof line, "hgeCreate: interface version 0x%X asked for, this engine is 0x%X", ver,
+                      HGE_VERSION);
+        engine::WriteLog(line);
+        return nullptr;
+    }
     if (engine::g_engine) {
         ++engine::g_engine->references;
     } else {
@@ -444,6 +471,6 @@ HGE* hgeCreate(int ver) {
 std::int64_t hgeClock() {
     if (engine::g_clock_source) return engine::g_clock_source();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 engine::g_program_start)
+                                                                 engine::ProgramStart())
         .count();
 }

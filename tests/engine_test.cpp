@@ -1,0 +1,482 @@
+// The engine core over the headless backend: references, batching, loading, input, random numbers, the
+// frame counter, the loop and the headless rasteriser.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "engine_internal.h"
+#include "hge.h"
+#include "headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A started headless engine on a 64 x 48 screen, released at the end of the test.
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        headless::Install();
+        hge = hgeCreate(HGE_VERSION);
+        ASSERT_NE(hge, nullptr);
+        hge->System_SetState(HGE_SCREENWIDTH, 64);
+        hge->System_SetState(HGE_SCREENHEIGHT, 48);
+        ASSERT_TRUE(hge->System_Initiate());
+        scratch = fs::temp_directory_path() /
+                  ("engine_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(scratch);
+    }
+
+    void TearDown() override {
+        if (hge) {
+            hge->System_Shutdown();
+            hge->Release();
+        }
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    std::string WriteScratch(const std::string& name, const std::string& bytes) const {
+        const fs::path path = scratch / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // A w x h PNG filled with one RGBA colour.
+    std::string WritePng(const std::string& name, int w, int h, Uint32 rgba) const {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+        SDL_FillRect(surface, nullptr, rgba);
+        const std::string path = (scratch / name).string();
+        IMG_SavePNG(surface, path.c_str());
+        SDL_FreeSurface(surface);
+        return path;
+    }
+
+    HGE* hge = nullptr;
+    fs::path scratch;
+};
+
+// A quad whose four corners carry `marker` in x, so that the recorded order can be read back.
+hgeQuad MarkedQuad(float marker, HTEXTURE tex, int blend = BLEND_COLORMUL_ALPHA) {
+    hgeQuad quad{};
+    for (hgeVertex& v : quad.v) v = {marker, 0, 0.5f, 0xFFFFFFFF, 0, 0};
+    quad.tex = tex;
+    quad.blend = blend;
+    return quad;
+}
+
+hgeQuad FilledQuad(float x0, float y0, float x1, float y1, std::uint32_t colour) {
+    hgeQuad quad{};
+    quad.v[0] = {x0, y0, 0.5f, colour, 0, 0};
+    quad.v[1] = {x1, y0, 0.5f, colour, 1, 0};
+    quad.v[2] = {x1, y1, 0.5f, colour, 1, 1};
+    quad.v[3] = {x0, y1, 0.5f, colour, 0, 1};
+    quad.tex = 0;
+    quad.blend = BLEND_COLORMUL_ALPHA;
+    return quad;
+}
+
+TEST(EngineReferences, EveryCreateSharesOneEngineUntilTheLastRelease) {
+    headless::Install();
+    HGE* first = hgeCreate(HGE_VERSION);
+    HGE* second = hgeCreate(HGE_VERSION);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(engine::EngineReferences(), 2);
+
+    first->System_SetState(HGE_SCREENWIDTH, 1024);
+    first->Release();
+    EXPECT_EQ(engine::EngineReferences(), 1);
+    EXPECT_EQ(second->System_GetState(HGE_SCREENWIDTH), 1024) << "the engine must outlive the first Release";
+
+    second->Release();
+    EXPECT_EQ(engine::EngineReferences(), 0);
+
+    // A fresh engine starts from the defaults again.
+    HGE* fresh = hgeCreate(HGE_VERSION);
+    EXPECT_EQ(fresh->System_GetState(HGE_SCREENWIDTH), 800);
+    fresh->Release();
+    EXPECT_EQ(engine::EngineReferences(), 0);
+}
+
+TEST(EngineReferences, WrongVersionGivesNullAndSaysSo) {
+    for (const int version : {0, 0x150, 0x161, -1}) {
+        headless::Install();
+        EXPECT_EQ(hgeCreate(version), nullptr) << version;
+        EXPECT_EQ(engine::EngineReferences(), 0) << version;
+        ASSERT_EQ(headless::Log().size(), 1u) << version;
+        EXPECT_NE(headless::Log()[0].find("version"), std::string::npos);
+    }
+}
+
+TEST_F(EngineTest, BatchesKeepDrawOrderAndSplitOnTextureAndBlend) {
+    struct Step {
+        HTEXTURE tex;
+        int blend;
+        bool clear_before;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int draw_calls;
+    };
+    const Case cases[] = {
+        {"one texture", {{5, 2, false}, {5, 2, false}, {5, 2, false}}, 1},
+        {"texture change", {{5, 2, false}, {6, 2, false}, {6, 2, false}, {5, 2, false}}, 3},
+        {"blend change", {{5, 2, false}, {5, 0, false}, {5, 2, false}}, 3},
+        {"no texture", {{0, 2, false}, {0, 2, false}, {7, 2, false}}, 2},
+        {"clear in between", {{5, 2, false}, {5, 2, true}, {5, 2, false}}, 2},
+        {"empty frame", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hge->Gfx_BeginScene(0));
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            if (c.steps[i].clear_before) hge->Gfx_Clear(0xFF000000);
+            const hgeQuad quad = MarkedQuad(static_cast<float>(i), c.steps[i].tex, c.steps[i].blend);
+            hge->Gfx_RenderQuad(&quad);
+        }
+        hge->Gfx_EndScene();
+
+        const auto& quads = headless::FrameQuads();
+        ASSERT_EQ(quads.size(), c.steps.size());
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            EXPECT_EQ(quads[i].v[0].x, static_cast<float>(i)) << "quad " << i << " out of order";
+            EXPECT_EQ(quads[i].tex, c.steps[i].tex);
+            EXPECT_EQ(quads[i].blend, c.steps[i].blend);
+        }
+        EXPECT_EQ(headless::FrameDrawCalls(), c.draw_calls);
+        EXPECT_EQ(engine::LastFrameStats().draw_calls, c.draw_calls);
+        EXPECT_EQ(engine::LastFrameStats().quads, static_cast<int>(c.steps.size()));
+    }
+}
+
+TEST_F(EngineTest, QuadsReachTheBackendOnlyAtEndScene) {
+    hge->Gfx_BeginScene(0);
+    const hgeQuad quad = MarkedQuad(1, 3);
+    hge->Gfx_RenderQuad(&quad);
+    hge->Gfx_RenderQuad(&quad);
+    EXPECT_TRUE(headless::FrameQuads().empty());
+    EXPECT_EQ(headless::FramesPresented(), 0);
+    hge->Gfx_EndScene();
+    EXPECT_EQ(headless::FrameQuads().size(), 2u);
+    EXPECT_EQ(headless::FramesPresented(), 1);
+
+    // Outside a scene nothing is recorded, and the next frame starts empty.
+    hge->Gfx_RenderQuad(&quad);
+    hge->Gfx_BeginScene(0);
+    hge->Gfx_EndScene();
+    EXPECT_TRUE(headless::FrameQuads().empty());
+}
+
+TEST_F(EngineTest, UnreadablePicturesGiveZeroAndOneLogLineNamingFileAndReason) {
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;  // expected in the log line
+    };
+    const Case cases[] = {
+        {"missing", (scratch / "no_such_picture.png").string(), "No such file"},
+        {"corrupt", WriteScratch("corrupt.png", "\x89PNG\r\n\x1a\n this is not really a picture"), ""},
+        {"not a picture", WriteScratch("notes.png", "just some words"), ""},
+        {"empty", WriteScratch("empty.png", ""), "empty"},
+        {"directory", scratch.string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        EXPECT_EQ(hge->Texture_Load(c.path.c_str(), 0, false), 0u);
+        ASSERT_EQ(headless::Log().size(), 1u);
+        const std::string& line = headless::Log()[0];
+        EXPECT_NE(line.find(c.path), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        // A reason follows the file name.
+        EXPECT_GT(line.size(), line.find(c.path) + c.path.size() + 2) << line;
+    }
+}
+
+TEST_F(EngineTest, PicturesLoadFromFileAndMemoryWithTheirSize) {
+    const std::string path = WritePng("green.png", 27, 13, 0x00FF00FF);
+    const HTEXTURE from_file = hge->Texture_Load(path.c_str(), 0, false);
+    ASSERT_NE(from_file, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(from_file, false), 27);
+    EXPECT_EQ(hge->Texture_GetHeight(from_file, false), 13);
+
+    std::uint32_t size = 0;
+    void* bytes = hge->Resource_Load(path.c_str(), &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, fs::file_size(path));
+    const HTEXTURE from_memory = hge->Texture_Load(static_cast<const char*>(bytes), size, false);
+    hge->Resource_Free(bytes);
+    ASSERT_NE(from_memory, 0u);
+    EXPECT_NE(from_memory, from_file);
+    EXPECT_EQ(hge->Texture_GetWidth(from_memory, false), 27);
+
+    hge->Texture_Free(from_file);
+    EXPECT_EQ(hge->Texture_GetWidth(from_file, false), 0) << "a freed handle is unknown";
+    EXPECT_EQ(hge->Texture_GetHeight(0, false), 0);
+    EXPECT_TRUE(headless::Log().empty());
+}
+
+TEST_F(EngineTest, ResourceLoadOfMissingFileGivesNull) {
+    std::uint32_t size = 1234;
+    const std::string path = (scratch / "missing.dat").string();
+    EXPECT_EQ(hge->Resource_Load(path.c_str(), &size), nullptr);
+    EXPECT_EQ(size, 1234u) << "size is left alone on failure";
+    ASSERT_EQ(headless::Log().size(), 1u);
+    EXPECT_NE(headless::Log()[0].find(path), std::string::npos);
+
+    // An empty file is a resource of 0 bytes, not a failure.
+    const std::string empty = WriteScratch("empty.dat", "");
+    void* data = hge->Resource_Load(empty.c_str(), &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    hge->Resource_Free(data);
+    hge->Resource_Free(nullptr);  // unknown pointers are ignored
+}
+
+// What the frame functions of the loop tests saw.
+std::vector<std::string> g_calls;
+std::vector<int> g_keys;
+HGE* g_hge = nullptr;
+
+bool RecordKeys() {
+    g_keys.push_back(g_hge->Input_GetKey());
+    g_keys.push_back(g_hge->Input_GetKey());
+    return false;
+}
+
+TEST_F(EngineTest, KeyIsSeenInTheFrameItWentDownOnly) {
+    g_hge = hge;
+    g_keys.clear();
+    hge->System_SetState(HGE_FRAMEFUNC, RecordKeys);
+    headless::PressKey(HGEK_LBUTTON);
+    headless::RunFrame();
+    headless::RunFrame();
+    headless::PressKey(HGEK_SPACE);
+    headless::RunFrame();
+    EXPECT_EQ(g_keys, (std::vector<int>{HGEK_LBUTTON, HGEK_LBUTTON, 0, 0, HGEK_SPACE, HGEK_SPACE}));
+}
+
+TEST_F(EngineTest, MouseCarriesOverBetweenFrames) {
+    headless::SetMouse(12.5f, 40);
+    headless::RunFrame();
+    float x = 0, y = 0;
+    hge->Input_GetMousePos(&x, &y);
+    EXPECT_EQ(x, 12.5f);
+    EXPECT_EQ(y, 40);
+    headless::RunFrame();
+    hge->Input_GetMousePos(&x, nullptr);
+    EXPECT_EQ(x, 12.5f);
+}
+
+TEST_F(EngineTest, RandomIntStaysInRangeAndReachesBothEnds) {
+    struct Range {
+        int min, max;
+    };
+    for (const Range r : {Range{1, 7}, Range{-3, 3}, Range{0, 1}, Range{5, 5}, Range{9, 2}}) {
+        SCOPED_TRACE(testing::Message() << r.min << ".." << r.max);
+        const int low = std::min(r.min, r.max), high = r.max < r.min ? r.min : r.max;
+        bool saw_min = false, saw_max = false;
+        for (int i = 0; i < 2000; ++i) {
+            const int value = hge->Random_Int(r.min, r.max);
+            ASSERT_GE(value, low);
+            ASSERT_LE(value, high);
+            saw_min |= value == r.min;
+            saw_max |= value == r.max;
+        }
+        EXPECT_TRUE(saw_min);
+        if (r.max >= r.min) {
+            EXPECT_TRUE(saw_max);
+        }
+    }
+}
+
+TEST_F(EngineTest, RandomIntFollowsTheScriptThenTheSeed) {
+    headless::ScriptRandom({4, 1, 7});
+    EXPECT_EQ(headless::ScriptedRandomLeft(), 3u);
+    EXPECT_EQ(hge->Random_Int(1, 7), 4);
+    EXPECT_EQ(hge->Random_Int(1, 7), 1);
+    EXPECT_EQ(hge->Random_Int(-100, 100), 7);
+    EXPECT_EQ(headless::ScriptedRandomLeft(), 0u);
+
+    std::vector<int> first, second;
+    engine::SeedRandom(42);
+    for (int i = 0; i < 50; ++i) first.push_back(hge->Random_Int(0, 1000));
+    engine::SeedRandom(42);
+    for (int i = 0; i < 50; ++i) second.push_back(hge->Random_Int(0, 1000));
+    EXPECT_EQ(first, second);
+
+    // Seeding drops what is left of a script.
+    headless::ScriptRandom({99});
+    engine::SeedRandom(42);
+    EXPECT_EQ(hge->Random_Int(0, 1000), first[0]);
+}
+
+bool NeverDone() { return false; }
+
+TEST_F(EngineTest, FpsCountsTheFramesOfTheLastSecondOnTheVirtualClock) {
+    struct Case {
+        std::int64_t step_ms;
+        int fps;
+    };
+    for (const Case c : {Case{10, 100}, Case{20, 50}, Case{40, 25}, Case{1000, 1}}) {
+        SCOPED_TRACE(c.step_ms);
+        headless::SetClock(0);
+        hge->System_Shutdown();  // restart so the counter starts with the clock
+        ASSERT_TRUE(hge->System_Initiate());
+        hge->System_SetState(HGE_FRAMEFUNC, NeverDone);
+        headless::SetFrameStep(c.step_ms);
+        headless::SetFrameLimit(static_cast<int>(1000 / c.step_ms));  // frames of the first second
+        hge->System_Start();
+        EXPECT_EQ(hge->Timer_GetFPS(), 0) << "no second has passed yet";
+        headless::SetFrameLimit(1);  // the first frame of the next second closes the count
+        hge->System_Start();
+        EXPECT_EQ(hge->Timer_GetFPS(), c.fps);
+    }
+
+    // A stall longer than a second reads 0 until a whole second has been counted again.
+    headless::SetFrameStep(0);
+    headless::AdvanceClock(2500);
+    headless::RunFrame();
+    EXPECT_EQ(hge->Timer_GetFPS(), 0);
+    headless::AdvanceClock(10);
+    headless::SetFrameStep(10);
+    headless::SetFrameLimit(100);
+    hge->System_Start();
+    EXPECT_EQ(hge->Timer_GetFPS(), 100);
+}
+
+TEST(EngineStart, InitiateFailureReturnsFalseWithOneLogLine) {
+    headless::Install();
+    headless::FailInitiate(true);
+    HGE* hge = hgeCreate(HGE_VERSION);
+    EXPECT_FALSE(hge->System_Initiate());
+    EXPECT_TRUE(engine::InitiateFailed());
+    ASSERT_EQ(headless::Log().size(), 1u);
+    EXPECT_NE(headless::Log()[0].find("window"), std::string::npos) << headless::Log()[0];
+
+    // Nothing else works without a started engine, and nothing crashes.
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_FALSE(hge->Gfx_BeginScene(0));
+    EXPECT_EQ(hge->Texture_Load("Images/B3_rocket.png", 0, false), 0u);
+
+    headless::FailInitiate(false);
+    EXPECT_TRUE(hge->System_Initiate());
+    EXPECT_FALSE(engine::InitiateFailed());
+    hge->System_Shutdown();
+    hge->Release();
+}
+
+int g_frames_left = 0;
+bool CountDown() {
+    g_calls.push_back("count");
+    return --g_frames_left == 0;
+}
+
+TEST_F(EngineTest, StartRunsUntilTheFrameFunctionReturnsTrue) {
+    g_calls.clear();
+    g_frames_left = 5;
+    hge->System_SetState(HGE_FRAMEFUNC, CountDown);
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(g_calls.size(), 5u);
+
+    // A closed window ends the loop before the frame function runs again.
+    g_calls.clear();
+    g_frames_left = 100;
+    headless::SetBeforeFrame([](int frame) {
+        if (frame == 3) headless::RequestQuit();
+    });
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(g_calls.size(), 3u);
+}
+
+TEST(EngineStart, StartWithoutFrameFunctionOrInitiateFails) {
+    headless::Install();
+    HGE* hge = hgeCreate(HGE_VERSION);
+    hge->System_SetState(HGE_FRAMEFUNC, NeverDone);
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_EQ(headless::Log().size(), 1u);
+    ASSERT_TRUE(hge->System_Initiate());
+    hge->System_SetState(HGE_FRAMEFUNC, static_cast<hgeCallback>(nullptr));
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_EQ(headless::Log().size(), 2u);
+    hge->System_Shutdown();
+    hge->Release();
+}
+
+bool SecondFrame();
+bool FirstFrame() {
+    g_calls.push_back("first");
+    g_hge->System_SetState(HGE_FRAMEFUNC, SecondFrame);
+    g_calls.push_back("first after the change");
+    return false;
+}
+bool SecondFrame() {
+    g_calls.push_back("second");
+    return g_calls.size() >= 4;
+}
+
+TEST_F(EngineTest, FrameFunctionChangedDuringAFrameRunsFromTheNextFrame) {
+    g_hge = hge;
+    g_calls.clear();
+    hge->System_SetState(HGE_FRAMEFUNC, FirstFrame);
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"first", "first after the change", "second", "second"}));
+    EXPECT_EQ(hge->System_GetState(HGE_FRAMEFUNC), &SecondFrame);
+}
+
+TEST_F(EngineTest, SavedFrameShowsWhatWasDrawn) {
+    const std::string blue = WritePng("blue.png", 4, 4, 0x0000FFFF);
+    const HTEXTURE tex = hge->Texture_Load(blue.c_str(), 0, false);
+    ASSERT_NE(tex, 0u);
+
+    hge->Gfx_BeginScene(0);
+    hge->Gfx_Clear(0xFFFFFFFF);
+    const hgeQuad red = FilledQuad(10, 10, 30, 20, 0xFFFF0000);
+    hge->Gfx_RenderQuad(&red);
+    hgeQuad textured = FilledQuad(40, 30, 50, 40, 0xFFFFFFFF);
+    textured.tex = tex;
+    hge->Gfx_RenderQuad(&textured);
+    // Half-transparent black over white gives grey.
+    const hgeQuad shade = FilledQuad(0, 40, 8, 48, 0x80000000);
+    hge->Gfx_RenderQuad(&shade);
+    hge->Gfx_EndScene();
+
+    const std::string png = (scratch / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(headless::SaveFramePng(png.c_str(), &error)) << error;
+
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 64);
+    EXPECT_EQ(image->h, 48);
+    const auto pixel = [image](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(image->pixels) + y * image->pitch + x * 4;
+        return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    };
+    struct Probe {
+        int x, y;
+        std::uint32_t rgb;
+    };
+    for (const Probe probe : {Probe{20, 15, 0xFF0000}, Probe{5, 5, 0xFFFFFF}, Probe{31, 15, 0xFFFFFF},
+                              Probe{45, 35, 0x0000FF}, Probe{55, 35, 0xFFFFFF}}) {
+        EXPECT_EQ(pixel(probe.x, probe.y), probe.rgb) << probe.x << "," << probe.y;
+    }
+    const std::uint32_t grey = pixel(4, 44);
+    EXPECT_NEAR(static_cast<int>(grey >> 16), 127, 3);
+    EXPECT_EQ(grey >> 16, grey & 0xFF);
+    SDL_FreeSurface(image);
+}
+
+}  // namespace
