@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Plays the real program as a player would, on a virtual X display with a window manager: waits for the
+# window, clicks "Start Game", "Play!", waits for rockets, clicks "E" and "Exit", and checks that the
+# screen changed where it should and that the program ends with status 0.
+#
+#   play-through.sh PROGRAM [WIDTHxHEIGHT]
+#
+# The program is started from an empty scratch folder, so it must find its data by itself. The clicks are
+# given in the game's 1024 x 768 logical screen and mapped through the letterbox scaling of the window.
+# Exit status 77 (skipped) when the X tools are missing outside CI.
+set -euo pipefail
+
+program=$(realpath "$1")
+screen=${2:-1024x768}
+screen_w=${screen%x*}
+screen_h=${screen#*x}
+
+for tool in Xvfb openbox xdotool import compare convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "play-through: $tool is missing (install xvfb openbox xdotool imagemagick)" >&2
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-e2e.XXXXXX")
+mkdir "$work/cwd"
+xvfb_pid="" wm_pid="" game_pid=""
+passed=false
+
+stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null; return 0; }
+cleanup() {
+  stop "$game_pid"
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  if $passed; then
+    rm -rf "$work"
+  else
+    echo "play-through: screenshots and logs kept in $work" >&2
+    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+  fi
+  return 0
+}
+trap cleanup EXIT
+
+fail() {
+  echo "play-through ($screen): FAIL: $*" >&2
+  exit 1
+}
+step() { echo "play-through ($screen): $*"; }
+
+# Polls a command until it succeeds or the seconds run out.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# A display number of its own: other test runs may have virtual displays at the same time.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 15 grep -q . "$work/display" || fail "the virtual display did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# The window manager is up once it announces its desktops.
+wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
+
+# Sanitizer builds: the system's X and GL libraries keep allocations to the end of the process.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+(cd "$work/cwd" && exec "$program") >"$work/program.log" 2>&1 &
+game_pid=$!
+
+step "waiting for the window"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Burstify 3$' | head -n1) ||
+  fail "no window titled \"Burstify 3\" within 30 s"
+[ -n "$window" ] || fail "no window titled \"Burstify 3\""
+
+# Full screen: the window manager gives the window the whole screen.
+full_screen() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" = "$screen_w" ] && [ "$HEIGHT" = "$screen_h" ]
+}
+wait_for 10 full_screen || fail "the window did not become full screen ($screen)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+
+# Logical point -> screen point through the letterbox: scale s = min(W/1024, H/768), picture centred.
+read -r scale off_x off_y < <(awk -v w="$win_w" -v h="$win_h" 'BEGIN {
+  s = w / 1024; if (h / 768 < s) s = h / 768
+  printf "%.6f %d %d\n", s, int((w - 1024 * s) / 2), int((h - 768 * s) / 2) }')
+to_screen() { awk -v x="$1" -v y="$2" -v s="$scale" -v ox="$((win_x + off_x))" -v oy="$((win_y + off_y))" \
+  'BEGIN { printf "%d %d\n", ox + x * s, oy + y * s }'; }
+# A logical rectangle as an ImageMagick geometry on the screenshot.
+region() {
+  awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v s="$scale" -v ox="$((win_x + off_x))" -v oy="$((win_y + off_y))" \
+    'BEGIN { printf "%dx%d+%d+%d\n", w * s, h * s, ox + x * s, oy + y * s }'
+}
+
+click() {
+  local name=$1 px py
+  read -r px py < <(to_screen "$2" "$3")
+  step "clicking \"$name\" at logical ($2, $3), screen ($px, $py)"
+  xdotool mousemove --sync "$px" "$py"
+  # Let a frame see the cursor over the button before the press.
+  sleep 0.3
+  xdotool click 1
+  [ "$name" = Exit ] || kill -0 "$game_pid" 2>/dev/null || fail "the program ended after clicking \"$name\""
+}
+
+shot() {
+  timeout 20 import -window root "$work/$1.png" || fail "no screenshot $1"
+}
+
+# Pixels of a region that differ by more than the fuzz between two screenshots (translucent particles
+# behind the panel stay under it; text, panels and rockets do not).
+differing() {
+  local geometry
+  geometry=$(region "$3" "$4" "$5" "$6")
+  convert "$work/$1.png" -crop "$geometry" +repage "$work/a.png"
+  convert "$work/$2.png" -crop "$geometry" +repage "$work/b.png"
+  # AE prints large counts in exponent form.
+  { compare -metric AE -fuzz 20% "$work/a.png" "$work/b.png" null: 2>&1 || true; } | awk '{ printf "%d", $1 }'
+}
+must_differ() {
+  local count
+  count=$(differing "$1" "$2" "${@:3:4}")
+  step "$1 vs $2: $count pixels differ"
+  [ "$count" -gt 500 ] || fail "$1 and $2 should differ in ($3, $4, $5 x $6) but do not"
+}
+
+# The text panel of the menu screens: 920 x 412 at (52, 204).
+panel=(52 204 920 412)
+
+# The program needs a moment after the window appears to draw its first frames.
+sleep 1.5
+shot welcome
+# Letterbox bars stay black; only a wider screen has them.
+if [ "$off_x" -gt 2 ]; then
+  bar=$(convert "$work/welcome.png" -crop "$((off_x - 1))x$win_h+$win_x+$win_y" -format '%[fx:maxima]' info:)
+  step "left letterbox bar brightness: $bar"
+  awk -v b="$bar" 'BEGIN { exit !(b < 0.02) }' || fail "the letterbox bar is not black"
+fi
+
+click "Start Game" 152 82
+sleep 0.7
+shot rules
+must_differ welcome rules "${panel[@]}"
+
+click "Play!" 820 514
+step "waiting for rockets"
+sleep 2.5
+shot play1
+sleep 0.5
+shot play2
+must_differ rules play1 "${panel[@]}"
+# Rockets rise every frame: two moments of play differ over the play field.
+must_differ play1 play2 0 0 1024 768
+
+click "E" 45 45
+sleep 0.7
+shot menu
+must_differ play2 menu "${panel[@]}"
+
+click "Exit" 872 82
+step "waiting for the program to end"
+deadline=$((SECONDS + 10))
+while kill -0 "$game_pid" 2>/dev/null; do
+  [ $SECONDS -ge $deadline ] && fail "the program did not end within 10 s of \"Exit\""
+  sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+passed=true
+step "passed"
