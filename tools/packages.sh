@@ -8,3 +8,5 @@ TEST_PACKAGES+=(desktop-file-utils appstream dpkg-dev file)
 # whose Node.js is not Debian's own; ./test installs Debian's npm only where there is none.
 WEB_BUILD_PACKAGES=(cmake ninja-build dpkg-dev emscripten python3)
 WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium nodejs)
+# The asset tools (tools/make-assets): PNG writing, font rendering and the typeface.
+ASSET_PACKAGES=(libpng-dev libfreetype-dev fonts-dejavu-core)
