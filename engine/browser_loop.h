@@ -1,0 +1,60 @@
+// The frame loop in a web page. The browser calls us once per animation frame, at the monitor's rate (60,
+// 120, 144 Hz or whatever it is); the game counts all motion per frame, so the frames are paced to the
+// configured rate in real time here.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+// Decides how many frames are due at each animation callback: the elapsed real time is owed as frames of
+// 1000/fps ms each. A callback that comes a little early takes its frame and the next ones pay it back, so
+// a 60 Hz monitor gives exactly one frame per callback despite jitter, and the long-run rate is exact.
+// After a stall (a hidden tab, a slow machine) at most max_burst frames run and the rest is forgiven.
+class FramePacer {
+public:
+    explicit FramePacer(int fps, int max_burst = 4)
+        : period_ms_(1000.0 / (fps > 0 ? fps : 60)), max_burst_(max_burst > 0 ? max_burst : 1) {}
+
+    // Frames to run now; now_ms is any monotonic clock in milliseconds. The first call gives one frame.
+    int FramesDue(double now_ms) {
+        if (!started_) {
+            started_ = true;
+            last_ms_ = now_ms;
+            return 1;
+        }
+        // A clock that steps back owes nothing, rather than a debt that would freeze the game.
+        const double elapsed = now_ms > last_ms_ ? now_ms - last_ms_ : 0.0;
+        last_ms_ = now_ms;
+        owed_ms_ += elapsed;
+        int due = 0;
+        while (owed_ms_ >= period_ms_ - Slack() && due < max_burst_) {
+            owed_ms_ -= period_ms_;
+            ++due;
+        }
+        if (owed_ms_ >= period_ms_) owed_ms_ = 0;  // the stall's backlog: drop it instead of racing
+        return due;
+    }
+
+    double PeriodMs() const { return period_ms_; }
+
+private:
+    double Slack() const { return period_ms_ / 4; }
+
+    double period_ms_;
+    int max_burst_;
+    bool started_ = false;
+    double last_ms_ = 0;
+    double owed_ms_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// Hands the loop to the browser: frame() runs from the page's animation frames, paced by FramePacer, until
+// it returns true. Does not return to its caller: the stack of main() is unwound and the page keeps the
+// program alive.
+// When the loop ends the engine shuts itself down (what the code after System_Start would have done) and
+// the page's Module.onGameEnd is called. The page reads the frames run so far in Module.burstifyFrames.
+void RunBrowserLoop(const std::function<bool()>& frame, int fps);
+#endif
+
+}  // namespace engine

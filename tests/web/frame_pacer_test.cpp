@@ -1,0 +1,117 @@
+// The browser's frame pacing: the game counts motion per frame, so whatever rate the monitor's animation
+// callbacks come at, the game must see 60 frames per second of real time, smoothly, and never a burst.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "browser_loop.h"
+
+namespace {
+
+struct Monitor {
+    const char* name;
+    double hz;
+    double jitter_ms;  // each callback comes up to this much early or late
+};
+
+struct Paced {
+    int frames = 0;
+    int most_in_one_callback = 0;
+    int callbacks_without_frame = 0;
+};
+
+// Drives a pacer with callbacks at the monitor's rate for the given real time.
+Paced Drive(engine::FramePacer& pacer, const Monitor& monitor, double seconds, double start_ms = 0) {
+    Paced run;
+    const double interval = 1000.0 / monitor.hz;
+    const int callbacks = static_cast<int>(seconds * monitor.hz);
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < callbacks; ++i) {
+        noise = noise * 1664525u + 1013904223u;  // deterministic jitter in [-1, 1]
+        const double wobble = (static_cast<double>(noise >> 8) / double(1u << 24) * 2 - 1) * monitor.jitter_ms;
+        const int due = pacer.FramesDue(start_ms + i * interval + wobble);
+        run.frames += due;
+        run.most_in_one_callback = std::max(run.most_in_one_callback, due);
+        if (due == 0) ++run.callbacks_without_frame;
+    }
+    return run;
+}
+
+TEST(FramePacer, RunsSixtyFramesPerSecondWhateverTheMonitorRate) {
+    const Monitor monitors[] = {
+        {"60 Hz", 60, 0},          {"60 Hz with jitter", 60, 2},  {"59.94 Hz", 59.94, 0.5},
+        {"75 Hz", 75, 0.5},        {"120 Hz", 120, 1},            {"144 Hz", 144, 1},
+        {"240 Hz", 240, 0.3},      {"165 Hz", 165, 0.5},
+    };
+    for (const Monitor& monitor : monitors) {
+        SCOPED_TRACE(monitor.name);
+        engine::FramePacer pacer(60);
+        const Paced run = Drive(pacer, monitor, 10);
+        EXPECT_NEAR(run.frames, 600, 2);
+        // Faster monitors spread the frames; none crams two into one callback.
+        EXPECT_LE(run.most_in_one_callback, monitor.hz >= 60 ? 2 : 3);
+        if (monitor.hz >= 75) {
+            EXPECT_EQ(run.most_in_one_callback, 1);
+        }
+    }
+}
+
+TEST(FramePacer, ASixtyHertzMonitorGetsExactlyOneFramePerCallbackDespiteJitter) {
+    engine::FramePacer pacer(60);
+    const Paced run = Drive(pacer, {"60 Hz with jitter", 60, 3}, 20);
+    EXPECT_EQ(run.most_in_one_callback, 1);
+    EXPECT_EQ(run.callbacks_without_frame, 0);
+}
+
+TEST(FramePacer, ASlowMonitorRunsTwoFramesPerCallback) {
+    engine::FramePacer pacer(60);
+    const Paced run = Drive(pacer, {"30 Hz", 30, 0.5}, 10);
+    EXPECT_NEAR(run.frames, 600, 2);
+    EXPECT_EQ(run.most_in_one_callback, 2);
+}
+
+TEST(FramePacer, AfterAStallRunsAFewFramesAndForgetsTheRest) {
+    engine::FramePacer pacer(60, 4);
+    Drive(pacer, {"60 Hz", 60, 0}, 1);
+    // A hidden tab: no callbacks for a minute.
+    const double resume = 1000 + 60'000;
+    EXPECT_EQ(pacer.FramesDue(resume), 4);
+    // Then the normal rate at once, with no backlog left to pay.
+    const Paced after = Drive(pacer, {"60 Hz", 60, 0}, 2, resume + 1000.0 / 60);
+    EXPECT_NEAR(after.frames, 120, 1);
+    EXPECT_EQ(after.most_in_one_callback, 1);
+}
+
+TEST(FramePacer, AClockThatStepsBackOwesNothing) {
+    engine::FramePacer pacer(60);
+    EXPECT_EQ(pacer.FramesDue(10'000), 1);
+    EXPECT_EQ(pacer.FramesDue(5'000), 0);
+    // Time counts again from the step, not from the earlier, later reading.
+    EXPECT_EQ(pacer.FramesDue(5'000 + 1000.0 / 60), 1);
+}
+
+TEST(FramePacer, FirstCallbackRunsAFrameAtOnce) {
+    for (const double start : {0.0, 123456.789}) {
+        engine::FramePacer pacer(60);
+        EXPECT_EQ(pacer.FramesDue(start), 1);
+        EXPECT_EQ(pacer.FramesDue(start + 1), 0);
+    }
+}
+
+TEST(FramePacer, OtherRatesAndAMissingRate) {
+    struct Case {
+        int fps;
+        double expected_period_ms;
+    };
+    for (const Case& c : {Case{30, 1000.0 / 30}, Case{100, 10}, Case{0, 1000.0 / 60}, Case{-5, 1000.0 / 60}}) {
+        SCOPED_TRACE(c.fps);
+        engine::FramePacer pacer(c.fps);
+        EXPECT_DOUBLE_EQ(pacer.PeriodMs(), c.expected_period_ms);
+        const Paced run = Drive(pacer, {"144 Hz", 144, 0.5}, 5);
+        EXPECT_NEAR(run.frames, 5 * 1000.0 / c.expected_period_ms, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The page around the game: a loading state while the program and its data download, the canvas that the
+// game draws into, and an offer to play again once the game has ended (a page cannot close its own tab).
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const overlay = document.getElementById('overlay');
+  const status = document.getElementById('status');
+  const progress = document.getElementById('progress');
+  const again = document.getElementById('again');
+  // The last engine log lines, shown when the game cannot start.
+  const log = [];
+
+  function show(text, { fraction = null, offerAgain = false } = {}) {
+    status.textContent = text;
+    progress.hidden = fraction === null;
+    if (fraction !== null) progress.value = fraction;
+    again.hidden = !offerAgain;
+    overlay.hidden = false;
+    if (offerAgain) again.focus();
+  }
+
+  function remember(text) {
+    console.log(text);
+    log.push(String(text));
+    if (log.length > 5) log.shift();
+  }
+
+  again.addEventListener('click', () => window.location.reload());
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    show('The graphics were lost. Reload the page to play again.', { offerAgain: true });
+  });
+
+  window.Module = {
+    canvas,
+    // Frames the game has run; the engine updates it after every animation frame.
+    burstifyFrames: 0,
+    // The engine log goes to standard error: it is a record of what happened, not a page error.
+    print: remember,
+    printErr: remember,
+    // The loader reports "Downloading data... (done/total)" while the data package arrives.
+    setStatus(text) {
+      if (!text) return;
+      const parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (parts && Number(parts[2]) > 0) {
+        const fraction = Number(parts[1]) / Number(parts[2]);
+        show(`Loading… ${Math.floor(fraction * 100)}%`, { fraction });
+      }
+    },
+    onRuntimeInitialized() {
+      overlay.hidden = true;
+      canvas.focus();
+    },
+    // "Exit" ends the game's loop; the engine has shut down.
+    onGameEnd() {
+      show('Thanks for playing Burstify 3.', { offerAgain: true });
+    },
+    // main() returned without running the game: it could not start (no WebGL, say).
+    onExit(code) {
+      const reason = log.length ? ` ${log[log.length - 1]}` : '';
+      show(code === 0 ? 'The game has ended.' : `The game could not start.${reason}`, { offerAgain: true });
+    },
+    onAbort(what) {
+      show(`The game stopped: ${what}`, { offerAgain: true });
+    },
+  };
+})();
