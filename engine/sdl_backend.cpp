@@ -1,5 +1,7 @@
-// The desktop backend: an SDL2 window with an accelerated (or software) renderer, the logical screen
-// scaled and letterboxed into it, and a frame limiter that sleeps to deadlines.
+// The desktop backend: an SDL2 window, full screen on the desktop's own mode or a window. The logical
+// screen is drawn 1:1 into a texture and scaled into the window with its aspect kept between black bars,
+// so that what the window shows is exactly what the headless rasteriser shows, only larger. The loop is
+// held at the wanted rate by vsync where the display runs at that rate, otherwise by sleeping to deadlines.
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -8,7 +10,13 @@
 #include <thread>
 #include <unordered_map>
 
+#include "frame_limiter.h"
+#include "screen_fit.h"
 #include "sdl_draw.h"
+
+#ifdef __EMSCRIPTEN__
+#include "browser_loop.h"
+#endif
 
 namespace engine {
 namespace {
@@ -21,41 +29,68 @@ int KeyCode(SDL_Keycode key) {
     return 0;
 }
 
+bool IsSet(const char* value) { return value && *value; }
+
+// The video subsystem refuses to start when there is no display to open a window on; say which one the
+// environment names, since that is what the player can fix.
+std::string NoDisplayReason() {
+    std::string reason = "no display to open it on (";
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!IsSet(x11) && !IsSet(wayland)) {
+        reason += "DISPLAY and WAYLAND_DISPLAY are not set";
+    } else {
+        reason += IsSet(x11) ? std::string("DISPLAY=") + x11 : std::string("WAYLAND_DISPLAY=") + wayland;
+        reason += " does not answer";
+    }
+    return reason + "; SDL: " + SDL_GetError() + ")";
+}
+
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override { Close(); }
 
     bool Open(const WindowConfig& config, std::string* error) override {
+        if (config.width <= 0 || config.height <= 0) {
+            *error = "the screen size " + std::to_string(config.width) + " x " + std::to_string(config.height) +
+                     " is not valid";
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *error = SDL_GetError();
+            *error = NoDisplayReason();
             return false;
         }
         video_ = true;
         config_ = config;
-        const Uint32 flags = config.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        fullscreen_ = !config.windowed;
+#ifdef __EMSCRIPTEN__
+        // In a page, full screen means filling the page: the canvas follows the page's size (webpage/).
+        const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#else
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config.width, config.height, flags);
-        if (!window_) {
-            *error = SDL_GetError();
-            Close();
-            return false;
-        }
-        // Vsync only where the display really runs at the wanted rate; otherwise the limiter paces.
-        SDL_DisplayMode mode;
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        vsync_ = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == config.fps;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!window_) return Fail("can't create the window", error);
+
+        vsync_ = DisplayRunsAt(config.fps);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                                         (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            *error = SDL_GetError();
-            Close();
-            return false;
-        }
+        if (!renderer_) return Fail("can't create a renderer", error);
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) vsync_ = false;
-        SDL_RenderSetLogicalSize(renderer_, config.width, config.height);
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) vsync_ = false;
+
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, config.width,
+                                    config.height);
+        if (!screen_ || SDL_SetRenderTarget(renderer_, screen_) != 0) {
+            return Fail("the renderer can't draw the screen off screen", error);
+        }
+        // The screen is copied as it is; the bars around it stay black whatever alpha the game cleared with.
+        SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
+        screen_whole_ = true;
+        SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+
         SDL_ShowCursor(config.hide_mouse ? SDL_DISABLE : SDL_ENABLE);
         draw_ = std::make_unique<SdlDraw>(renderer_);
         return true;
@@ -65,6 +100,8 @@ public:
         for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
         textures_.clear();
         draw_.reset();
+        if (screen_) SDL_DestroyTexture(screen_);
+        screen_ = nullptr;
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
@@ -78,31 +115,45 @@ public:
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT: input->quit = true; break;
-                // With a logical size set, SDL reports mouse events in logical screen pixels.
-                case SDL_MOUSEMOTION:
-                    input->mouse_x = static_cast<float>(event.motion.x);
-                    input->mouse_y = static_cast<float>(event.motion.y);
-                    break;
+                case SDL_MOUSEMOTION: MapMouse(event.motion.x, event.motion.y, input); break;
                 case SDL_MOUSEBUTTONDOWN:
-                    input->mouse_x = static_cast<float>(event.button.x);
-                    input->mouse_y = static_cast<float>(event.button.y);
+                    MapMouse(event.button.x, event.button.y, input);
                     if (event.button.button == SDL_BUTTON_LEFT) input->key_downs.push_back(HGEK_LBUTTON);
                     if (event.button.button == SDL_BUTTON_RIGHT) input->key_downs.push_back(HGEK_RBUTTON);
                     if (event.button.button == SDL_BUTTON_MIDDLE) input->key_downs.push_back(HGEK_MBUTTON);
                     break;
-                case SDL_KEYDOWN:
-                    if (!event.key.repeat) {
-                        if (const int code = KeyCode(event.key.keysym.sym)) input->key_downs.push_back(code);
+                case SDL_KEYDOWN: {
+                    if (event.key.repeat) break;
+                    const SDL_Keycode key = event.key.keysym.sym;
+                    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+                        ToggleFullscreen();
+                    } else if (alt && key == SDLK_F4) {
+                        // Window managers usually close the window themselves; without one this still works.
+                        input->quit = true;
+                    } else if (const int code = KeyCode(key)) {
+                        input->key_downs.push_back(code);
                     }
                     break;
+                }
                 default: break;
             }
+        }
+        // A resize or a switch to full screen moves the screen under a resting cursor without any motion
+        // event; re-map where the cursor is now while it is over the window.
+        if (SDL_GetMouseFocus() == window_) {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            MapMouse(x, y, input);
         }
     }
 
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
         SDL_Texture* texture = draw_->Upload(image, error);
         if (!texture) return false;
+        // Sprites drawn between pixels or turned are smoothed, as the original engine filtered them.
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         textures_[handle] = texture;
         return true;
     }
@@ -114,47 +165,107 @@ public:
         }
     }
 
-    void BeginFrame() override {}
-    void Clear(std::uint32_t argb) override {
-        // Letterbox bars stay black: clear the whole window, then the logical screen.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect screen{0, 0, config_.width, config_.height};
-        SetDrawColour(renderer_, argb);
-        SDL_RenderFillRect(renderer_, &screen);
-    }
+    void BeginFrame() override { SDL_SetRenderTarget(renderer_, screen_); }
+
+    void Clear(std::uint32_t argb) override { draw_->Clear(argb); }
 
     void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) override {
         const auto found = textures_.find(texture);
         draw_->Quads(found == textures_.end() ? nullptr : found->second, blend, vertices, quad_count);
     }
 
-    void Present() override { SDL_RenderPresent(renderer_); }
+    void Present() override {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        const ScreenFit fit = FitScreen(width, height, config_.width, config_.height);
+        // Whole scales magnify each pixel into a square of pixels; anything else needs smoothing.
+        if (fit.whole != screen_whole_) {
+            screen_whole_ = fit.whole;
+            SDL_SetTextureScaleMode(screen_, fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect where{fit.x, fit.y, fit.width, fit.height};
+        SDL_RenderCopy(renderer_, screen_, nullptr, &where);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, screen_);
+    }
 
     void RunLoop(const std::function<bool()>& frame) override {
-        using Clock = std::chrono::steady_clock;
-        const auto period = std::chrono::nanoseconds(1'000'000'000LL / (config_.fps > 0 ? config_.fps : 60));
-        auto deadline = Clock::now() + period;
-        while (!frame()) {
-            if (vsync_) continue;
-            const auto now = Clock::now();
-            if (now > deadline + period) {
-                deadline = now + period;  // fell behind: start a fresh schedule instead of racing to catch up
-                continue;
-            }
-            std::this_thread::sleep_until(deadline);
-            deadline += period;
-        }
+#ifdef __EMSCRIPTEN__
+        RunBrowserLoop(frame, config_.fps);  // the page's animation frames call frame() from here on
+#else
+        RunDesktopLoop(frame);
+#endif
     }
 
     std::int64_t NowMs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 private:
+    bool Fail(const char* what, std::string* error) {
+        *error = std::string(what) + ": " + SDL_GetError();
+        Close();
+        return false;
+    }
+
+    // Vsync paces only when the display refreshes at exactly the wanted rate (a virtual display reports 0).
+    bool DisplayRunsAt(int fps) const {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == fps;
+    }
+
+    void MapMouse(int window_x, int window_y, RawInput* input) const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const ScreenFit fit = FitScreen(width, height, config_.width, config_.height);
+        WindowToLogical(fit, width, height, config_.width, config_.height, static_cast<float>(window_x),
+                        static_cast<float>(window_y), &input->mouse_x, &input->mouse_y);
+    }
+
+    void ToggleFullscreen() {
+        fullscreen_ = !fullscreen_;
+        if (fullscreen_) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, config_.width, config_.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+
+    // The desktop loop. The browser's loop is driven by the page instead.
+    void RunDesktopLoop(const std::function<bool()>& frame) {
+        using Clock = FrameLimiter::Clock;
+        FrameLimiter limiter(config_.fps, Clock::now());
+        VsyncCheck vsync_check(limiter.Period());
+        Clock::time_point last = Clock::now();
+        while (!frame()) {
+            const Clock::time_point now = Clock::now();
+            const Clock::duration interval = now - last;
+            last = now;
+            if (vsync_) {
+                if (vsync_check.Holds(interval)) continue;
+                // Vsync was accepted but does not block: pace by the clock from here on.
+                vsync_ = false;
+                SDL_RenderSetVSync(renderer_, 0);
+                limiter = FrameLimiter(config_.fps, now);
+            }
+            std::this_thread::sleep_until(limiter.Next(now));
+        }
+    }
+
     WindowConfig config_;
     bool video_ = false;
     bool vsync_ = false;
+    bool fullscreen_ = false;
+    bool screen_whole_ = true;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_ = nullptr;  // the logical screen, drawn 1:1
     std::unique_ptr<SdlDraw> draw_;
     std::unordered_map<HTEXTURE, SDL_Texture*> textures_;
 };

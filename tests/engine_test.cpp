@@ -12,8 +12,10 @@
 
 #include "backend.h"
 #include "engine_internal.h"
-#include "hge.h"
+#include "frame_limiter.h"
 #include "headless.h"
+#include "hge.h"
+#include "screen_fit.h"
 
 namespace {
 
@@ -477,6 +479,92 @@ TEST_F(EngineTest, SavedFrameShowsWhatWasDrawn) {
     EXPECT_NEAR(static_cast<int>(grey >> 16), 127, 3);
     EXPECT_EQ(grey >> 16, grey & 0xFF);
     SDL_FreeSurface(image);
+}
+
+TEST(ScreenFit, KeepsTheAspectCentredAndKnowsWholeScales) {
+    struct Case {
+        int window_w, window_h;
+        engine::ScreenFit fit;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768, 1.0f, true}},
+        {2048, 1536, {0, 0, 2048, 1536, 2.0f, true}},
+        {1280, 1024, {0, 32, 1280, 960, 1.25f, false}},   // bars above and below
+        {1920, 1080, {240, 0, 1440, 1080, 1.40625f, false}},  // bars left and right
+        {3072, 1536, {512, 0, 2048, 1536, 2.0f, true}},    // whole scale with bars
+        {1023, 767, {0, 0, 1022, 767, 767.0f / 768, false}},
+        {0, 768, {0, 0, 0, 768, 1.0f, true}},              // a minimised window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_w << " x " << c.window_h);
+        const engine::ScreenFit fit = engine::FitScreen(c.window_w, c.window_h, 1024, 768);
+        EXPECT_EQ(fit.x, c.fit.x);
+        EXPECT_EQ(fit.y, c.fit.y);
+        EXPECT_EQ(fit.width, c.fit.width);
+        EXPECT_EQ(fit.height, c.fit.height);
+        EXPECT_FLOAT_EQ(fit.scale, c.fit.scale);
+        EXPECT_EQ(fit.whole, c.fit.whole);
+    }
+}
+
+TEST(ScreenFit, WindowPointsMapToScreenPixelsClampedOnTheBars) {
+    const engine::ScreenFit fit = engine::FitScreen(1280, 1024, 1024, 768);
+    struct Case {
+        const char* where;
+        float wx, wy, lx, ly;
+    };
+    const Case cases[] = {
+        {"centre", 640, 512, 512, 384},
+        {"top left of the screen", 0, 32, 0, 0},
+        {"bottom right pixel", 1279, 991, 1023.2f, 767.2f},
+        {"top bar", 640, 10, 512, 0},
+        {"bottom bar", 640, 1010, 512, 768},
+        {"bottom bar corner", 1279, 1023, 1023.2f, 768},
+        {"left of the window", -50, 500, -40, 374.4f},
+        {"below the window", 1300, 2000, 1040, 1574.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        float x = -1, y = -1;
+        engine::WindowToLogical(fit, 1280, 1024, 1024, 768, c.wx, c.wy, &x, &y);
+        EXPECT_NEAR(x, c.lx, 1e-3);
+        EXPECT_NEAR(y, c.ly, 1e-3);
+    }
+}
+
+TEST(FrameLimiter, WakesOnAFixedScheduleAndDropsFramesItCannotCatchUp) {
+    using namespace std::chrono_literals;
+    const auto start = engine::FrameLimiter::Clock::time_point{} + 1h;
+    engine::FrameLimiter limiter(50, start);  // 20 ms a frame
+    ASSERT_EQ(limiter.Period(), 20ms);
+    struct Step {
+        const char* what;
+        std::chrono::milliseconds frame_end;  // since start
+        std::chrono::milliseconds wake;
+    };
+    const Step steps[] = {
+        {"quick frame", 3ms, 20ms},
+        {"quick frame", 25ms, 40ms},
+        {"late frame: no sleep, schedule kept", 65ms, 60ms},
+        {"back on schedule", 70ms, 80ms},
+        {"more than a frame behind: fresh schedule", 130ms, 130ms},
+        {"fresh schedule", 131ms, 150ms},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(limiter.Next(start + step.frame_end), start + step.wake);
+    }
+
+    EXPECT_EQ(engine::FrameLimiter(0, start).Period(), engine::FrameLimiter(60, start).Period());
+}
+
+TEST(FrameLimiter, VsyncIsDistrustedAfterAStreakOfFastFrames) {
+    using namespace std::chrono_literals;
+    engine::VsyncCheck check(16ms);
+    for (int i = 0; i < 29; ++i) ASSERT_TRUE(check.Holds(1ms)) << i;
+    EXPECT_TRUE(check.Holds(15ms)) << "a frame near the period ends the streak";
+    for (int i = 0; i < 29; ++i) ASSERT_TRUE(check.Holds(2ms)) << i;
+    EXPECT_FALSE(check.Holds(2ms));
 }
 
 }  // namespace
