@@ -20,7 +20,9 @@ constexpr std::size_t kPathSize = PATH_MAX;
 constexpr std::size_t kPathSize = 4096;
 #endif
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -59,8 +61,19 @@ void FormatInto(char (&buffer)[1024], const char* format, std::va_list args) {
 }  // namespace
 
 hgeFont::hgeFont()
-    : buffer{}, hTexture(0), letters{}, pre{}, post{}, fHeight(0.0f), fScale(1.0f), fRot(0.0f), fTracking(0.0f),
-      fSpacing(1.0f), dwCol(0xFFFFFFFF), fZ(0.5f), nBlend(BLEND_COLORMUL_ALPHA) {
+    : buffer{},
+      hTexture(0),
+      letters{},
+      pre{},
+      post{},
+      fHeight(0.0f),
+      fScale(1.0f),
+      fRot(0.0f),
+      fTracking(0.0f),
+      fSpacing(1.0f),
+      dwCol(0xFFFFFFFF),
+      fZ(0.5f),
+      nBlend(BLEND_COLORMUL_ALPHA) {
     hge = hgeCreate(HGE_VERSION);
 }
 
@@ -79,7 +92,9 @@ hgeFont::hgeFont(const char* filename) : hgeFont() {
     LoadDescription(filename, text.get());
 }
 
-hgeFont::hgeFont(const hgeFont& fnt) : hgeFont() { CopyFrom(fnt); }
+hgeFont::hgeFont(const hgeFont& fnt) : hgeFont() {
+    CopyFrom(fnt);
+}
 
 hgeFont& hgeFont::operator=(const hgeFont& fnt) {
     if (this != &fnt) {
@@ -147,8 +162,9 @@ void hgeFont::LoadDescription(const char* filename, char* text) {
         next = _get_line(next, line, &cut);
         if (next == nullptr) break;
         if (cut) {
-            hge->System_Log("Font %s: the line starting \"%.16s\" is longer than %d characters; the rest is ignored.",
-                            filename, line, static_cast<int>(kLineSize - 1));
+            hge->System_Log(
+                "Font %s: the line starting \"%.16s\" is longer than %d characters; the rest is ignored.",
+                filename, line, static_cast<int>(kLineSize - 1));
         }
         if (std::strncmp(line, "Bitmap", 6) == 0) {
             if (!LoadBitmap(filename, line)) return;
@@ -161,7 +177,7 @@ void hgeFont::LoadDescription(const char* filename, char* text) {
 bool hgeFont::LoadBitmap(const char* filename, const char* line) {
     char name[kLineSize];
     const int scanned = std::sscanf(line, "Bitmap = %255s", name);
-    if (scanned == 0) return true;  // a mismatch before the name: not a picture line after all
+    if (scanned == 0) return true;   // a mismatch before the name: not a picture line after all
     if (scanned != 1) return false;  // the line ends before a name
 
     // The picture lies beside the description: keep the directory part of its name.
@@ -169,7 +185,8 @@ bool hgeFont::LoadBitmap(const char* filename, const char* line) {
     if (slash == nullptr) slash = std::strrchr(filename, '/');
     const std::size_t dir_length = slash != nullptr ? static_cast<std::size_t>(slash - filename) + 1 : 0;
     char path[kPathSize];
-    const int length = std::snprintf(path, sizeof path, "%.*s%s", static_cast<int>(dir_length), filename, name);
+    const int length =
+        std::snprintf(path, sizeof path, "%.*s%s", static_cast<int>(dir_length), filename, name);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) {
         hge->System_Log("Font %s: picture path longer than %d characters; cut.", filename,
                         static_cast<int>(kPathSize - 1));
@@ -235,9 +252,12 @@ float hgeFont::LineWidth(const char* text, const char* end) const {
 
 float hgeFont::AlignedStart(float x, int align, const char* line) const {
     switch (align & HGETEXT_HORZMASK) {
-        case HGETEXT_RIGHT: return x - LineWidth(line) * fScale;
-        case HGETEXT_CENTER: return x - std::trunc(LineWidth(line) * fScale * 0.5f);
-        default: return x;
+        case HGETEXT_RIGHT:
+            return x - LineWidth(line) * fScale;
+        case HGETEXT_CENTER:
+            return x - std::trunc(LineWidth(line) * fScale * 0.5f);
+        default:
+            return x;
     }
 }
 
@@ -304,15 +324,25 @@ void hgeFont::printfb(float x, float y, float w, float h, int align, const char*
     const float block_height = fSpacing * fHeight * fScale * lines;
     float ax = x;
     switch (align & HGETEXT_HORZMASK) {
-        case HGETEXT_RIGHT: ax = x + w; break;
-        case HGETEXT_CENTER: ax = x + std::trunc(w * 0.5f); break;
-        default: break;
+        case HGETEXT_RIGHT:
+            ax = x + w;
+            break;
+        case HGETEXT_CENTER:
+            ax = x + std::trunc(w * 0.5f);
+            break;
+        default:
+            break;
     }
     float ay = y;
     switch (align & HGETEXT_VERTMASK) {
-        case HGETEXT_BOTTOM: ay = y + h - block_height; break;
-        case HGETEXT_MIDDLE: ay = y + std::trunc((h - block_height) * 0.5f); break;
-        default: break;
+        case HGETEXT_BOTTOM:
+            ay = y + h - block_height;
+            break;
+        case HGETEXT_MIDDLE:
+            ay = y + std::trunc((h - block_height) * 0.5f);
+            break;
+        default:
+            break;
     }
     Render(ax, ay, align, buffer);
 }

@@ -43,8 +43,17 @@ void SwapTexCoords(hgeVertex& a, hgeVertex& b) {
 hgeSprite::hgeSprite() : hgeSprite(0, 0.0f, 0.0f, 0.0f, 0.0f) {}
 
 hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
-    : quad{}, tx(x), ty(y), width(w), height(h), tex_width(1.0f), tex_height(1.0f), hotX(0.0f), hotY(0.0f),
-      bXFlip(false), bYFlip(false) {
+    : quad{},
+      tx(x),
+      ty(y),
+      width(w),
+      height(h),
+      tex_width(1.0f),
+      tex_height(1.0f),
+      hotX(0.0f),
+      hotY(0.0f),
+      bXFlip(false),
+      bYFlip(false) {
     hge = hgeCreate(HGE_VERSION);
     if (tex != 0 && hge != nullptr) {
         tex_width = static_cast<float>(hge->Texture_GetWidth(tex, false));
@@ -69,8 +78,17 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
 }
 
 hgeSprite::hgeSprite(const hgeSprite& spr)
-    : quad(spr.quad), tx(spr.tx), ty(spr.ty), width(spr.width), height(spr.height), tex_width(spr.tex_width),
-      tex_height(spr.tex_height), hotX(spr.hotX), hotY(spr.hotY), bXFlip(spr.bXFlip), bYFlip(spr.bYFlip) {
+    : quad(spr.quad),
+      tx(spr.tx),
+      ty(spr.ty),
+      width(spr.width),
+      height(spr.height),
+      tex_width(spr.tex_width),
+      tex_height(spr.tex_height),
+      hotX(spr.hotX),
+      hotY(spr.hotY),
+      bXFlip(spr.bXFlip),
+      bYFlip(spr.bYFlip) {
     hge = hgeCreate(HGE_VERSION);
 }
 
