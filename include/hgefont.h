@@ -23,7 +23,7 @@
 #define HGETEXT_VERTMASK 0x0C
 
 class hgeFont {
-  public:
+public:
     // Loads the description file. A missing file gives an empty font silently; a bad header is logged.
     explicit hgeFont(const char* filename);
     // A copy shares the source's picture texture; the texture is freed once, by the last font using it.
@@ -53,53 +53,27 @@ class hgeFont {
     void SetColor(std::uint32_t col);
     void SetZ(float z);
     void SetBlendMode(int blend);
-    void SetScale(float scale) {
-        fScale = scale;
-    }
-    void SetRotation(float rot) {
-        fRot = rot;
-    }
-    void SetTracking(float tracking) {
-        fTracking = tracking;
-    }
-    void SetSpacing(float spacing) {
-        fSpacing = spacing;
-    }
+    void SetScale(float scale) { fScale = scale; }
+    void SetRotation(float rot) { fRot = rot; }
+    void SetTracking(float tracking) { fTracking = tracking; }
+    void SetSpacing(float spacing) { fSpacing = spacing; }
 
-    std::uint32_t GetColor() const {
-        return dwCol;
-    }
-    float GetZ() const {
-        return fZ;
-    }
-    int GetBlendMode() const {
-        return nBlend;
-    }
-    float GetScale() const {
-        return fScale;
-    }
-    float GetRotation() const {
-        return fRot;
-    }
-    float GetTracking() const {
-        return fTracking;
-    }
-    float GetSpacing() const {
-        return fSpacing;
-    }
+    std::uint32_t GetColor() const { return dwCol; }
+    float GetZ() const { return fZ; }
+    int GetBlendMode() const { return nBlend; }
+    float GetScale() const { return fScale; }
+    float GetRotation() const { return fRot; }
+    float GetTracking() const { return fTracking; }
+    float GetSpacing() const { return fSpacing; }
     // Line height: the tallest glyph height in the description.
-    float GetHeight() const {
-        return fHeight;
-    }
+    float GetHeight() const { return fHeight; }
 
     // The glyph of byte c, or null.
-    hgeSprite* GetSprite(char chr) const {
-        return letters[static_cast<unsigned char>(chr)];
-    }
+    hgeSprite* GetSprite(char chr) const { return letters[static_cast<unsigned char>(chr)]; }
     // Width of the first line of string (up to NUL or the first line feed), times the scale.
     float GetStringWidth(const char* string) const;
 
-  private:
+private:
     hgeFont();
     // Copies one line of the description into line (256 bytes; a longer line is cut at 255 characters
     // and *cut is set) and returns where the next line starts, or null when no line follows.
