@@ -75,8 +75,13 @@ const char* const kHighScoreHeader = "High Scores:    found in 'Burstify 3/score
 const char* const kCreditsText = "Join the Burstify players online at https://burstify.example.org/";
 
 // Button indices in button_vector.
-constexpr int kPlayButton = 4;
-constexpr int kBackButton = 5;
+constexpr std::size_t kPlayButton = 4;
+constexpr std::size_t kBackButton = 5;
+
+// Buttons by index; an index the array does not hold is ignored rather than read past the end.
+void Switch_Button(std::size_t index, bool on) {
+    if (index < button_vector.size()) button_vector[index]->Change_On(on);
+}
 
 template <typename T>
 void Delete_All(std::list<T*>& list, typename std::list<T*>::iterator& iterator) {
@@ -121,31 +126,7 @@ int WinMain(void*, void*, char*, int) {
     hge->System_SetState(HGE_FPS, 60);
 
     if (hge->System_Initiate()) {
-        font1 = new hgeFont("FGDbig.fnt");
-        font2 = new hgeFont("FGDsmall.fnt");
-
-        t_background = hge->Texture_Load("Images/B3_background.png", 0, false);
-        s_background = new hgeSprite(t_background, 0, 0, 1024, 768);
-
-        t_rocket = hge->Texture_Load("Images/B3_rocket.png", 0, false);
-        t_box = hge->Texture_Load("Images/B3_box.png", 0, false);
-        t_button = hge->Texture_Load("Images/B3_button.png", 0, false);
-        t_button_small = hge->Texture_Load("Images/B3_button_small.png", 0, false);
-        t_particle = hge->Texture_Load("Images/B3_particle.png", 0, false);
-        t_textbg = hge->Texture_Load("Images/B3_textbg.png", 0, false);
-
-        s_textbg = new hgeSprite(t_textbg, 0, 0, 920, 412);
-
-        // The index of each button is the screen its click selects (index + 2).
-        button_vector.push_back(new button(152, 82, t_button, "Start Game", true, 200, 100));
-        button_vector.push_back(new button(392, 82, t_button, "High Scores", true, 200, 100));
-        button_vector.push_back(new button(632, 82, t_button, "Credits", true, 200, 100));
-        button_vector.push_back(new button(872, 82, t_button, "Exit", true, 200, 100));
-        button_vector.push_back(new button(820, 514, t_button, "Play!", false, 200, 100));
-        button_vector.push_back(new button(45, 45, t_button_small, "E", false, 50, 50));
-
-        Load_High_Scores();
-
+        Load_World();
         hge->System_Start();
     }
 
@@ -155,6 +136,33 @@ int WinMain(void*, void*, char*, int) {
     hge->Release();
     hge = nullptr;
     return 0;
+}
+
+void Load_World() {
+    font1 = new hgeFont("FGDbig.fnt");
+    font2 = new hgeFont("FGDsmall.fnt");
+
+    t_background = hge->Texture_Load("Images/B3_background.png", 0, false);
+    s_background = new hgeSprite(t_background, 0, 0, 1024, 768);
+
+    t_rocket = hge->Texture_Load("Images/B3_rocket.png", 0, false);
+    t_box = hge->Texture_Load("Images/B3_box.png", 0, false);
+    t_button = hge->Texture_Load("Images/B3_button.png", 0, false);
+    t_button_small = hge->Texture_Load("Images/B3_button_small.png", 0, false);
+    t_particle = hge->Texture_Load("Images/B3_particle.png", 0, false);
+    t_textbg = hge->Texture_Load("Images/B3_textbg.png", 0, false);
+
+    s_textbg = new hgeSprite(t_textbg, 0, 0, 920, 412);
+
+    // The index of each button is the screen its click selects (index + 2).
+    button_vector.push_back(new button(152, 82, t_button, "Start Game", true, 200, 100));
+    button_vector.push_back(new button(392, 82, t_button, "High Scores", true, 200, 100));
+    button_vector.push_back(new button(632, 82, t_button, "Credits", true, 200, 100));
+    button_vector.push_back(new button(872, 82, t_button, "Exit", true, 200, 100));
+    button_vector.push_back(new button(820, 514, t_button, "Play!", false, 200, 100));
+    button_vector.push_back(new button(45, 45, t_button_small, "E", false, 50, 50));
+
+    Load_High_Scores();
 }
 
 void Free_World() {
@@ -295,23 +303,23 @@ void Show_Info() {
             break;
         case 2:
             temp_string = kRulesText;
-            button_vector[kPlayButton]->Change_On(true);
+            Switch_Button(kPlayButton, true);
             break;
         case 3:
             temp_string = kHighScoreHeader;
             Show_High_Scores();
-            button_vector[kPlayButton]->Change_On(false);
+            Switch_Button(kPlayButton, false);
             break;
         case 4:
             temp_string = kCreditsText;
-            button_vector[kPlayButton]->Change_On(false);
+            Switch_Button(kPlayButton, false);
             break;
         case 5:
             quit_program = true;
             break;
         case 6:
-            for (int i = 0; i <= kPlayButton; ++i) button_vector[i]->Change_On(false);
-            button_vector[kBackButton]->Change_On(true);
+            for (std::size_t i = 0; i <= kPlayButton; ++i) Switch_Button(i, false);
+            Switch_Button(kBackButton, true);
             rocket_timer = static_cast<float>(hgeClock());
             information = 0;
             combo_tracker = 0;
@@ -319,8 +327,8 @@ void Show_Info() {
             hge->System_SetState(HGE_FRAMEFUNC, Game_Loop);
             break;
         case 7:
-            for (int i = 0; i <= kPlayButton; ++i) button_vector[i]->Change_On(true);
-            button_vector[kBackButton]->Change_On(false);
+            for (std::size_t i = 0; i <= kPlayButton; ++i) Switch_Button(i, true);
+            Switch_Button(kBackButton, false);
             information = 1;
             Delete_All(particle_list, particle_iterator);
             Delete_All(rocket_list, rocket_iterator);

@@ -18,6 +18,11 @@ class falling_rocket;
 // The program's entry in the engine's tradition; reads none of its arguments and returns 0.
 int WinMain(void* instance, void* previous_instance, char* command_line, int show_command);
 
+// The start-up steps between System_Initiate and the frame loop, in order: the two fonts, the background
+// texture and sprite, the other six textures, the panel sprite, the six buttons, the high-score table.
+// Nothing loaded is checked: a missing picture gives texture 0, a missing font an empty font.
+void Load_World();
+
 // Frame functions: the menu (returns quit_program) and play (always false).
 bool FrameFunc();
 bool Game_Loop();
