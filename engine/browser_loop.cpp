@@ -18,6 +18,12 @@ struct LoopState {
 
 LoopState* g_loop = nullptr;
 
+// What the page sees of the loop (webpage/page.js).
+EM_JS(void, PublishFrames, (double frames), { Module['burstifyFrames'] = frames; });
+EM_JS(void, TellPageGameEnded, (), {
+    if (Module['onGameEnd']) Module['onGameEnd']();
+});
+
 // The loop has ended: do what the code after System_Start does on the desktop, which the unwound stack of
 // main() can no longer do, then let the page offer another game.
 void EndLoop() {
@@ -29,9 +35,7 @@ void EndLoop() {
         hge->Release();  // ours
         hge->Release();  // the one WinMain would have dropped after System_Start
     }
-    EM_ASM({
-        if (Module['onGameEnd']) Module['onGameEnd']();
-    });
+    TellPageGameEnded();
 }
 
 void OnAnimationFrame() {
@@ -44,7 +48,7 @@ void OnAnimationFrame() {
         }
         g_loop->frames += 1;
     }
-    EM_ASM({ Module['burstifyFrames'] = $0; }, g_loop->frames);
+    PublishFrames(g_loop->frames);
 }
 
 }  // namespace
