@@ -216,7 +216,8 @@ void PaintButton(Canvas& canvas, float radius) {
     Fill(canvas, id, lo, hi, slab(1.0f, radius), [](Vec2) { return Hex(0x140A30, 0.95f); });
     Fill(canvas, id, lo, hi, slab(2.5f, radius - 1.5f),
          [&](Vec2 l) { return Mix(Hex(0xE4D8FF), Hex(0x7E5CD8), l.y / h); });
-    const std::vector<Stop> body = {{0.0f, Hex(0x6C4BDB)}, {0.5f, Hex(0x3F25A6)}, {1.0f, Hex(0x21105E)}};
+    // Dark enough that a white label stays clear while the button is drawn translucent over the light band.
+    const std::vector<Stop> body = {{0.0f, Hex(0x5B3BCB)}, {0.5f, Hex(0x2F1A8E)}, {1.0f, Hex(0x1A0B4E)}};
     Fill(canvas, id, lo, hi, slab(5.0f, radius - 3.5f), [&](Vec2 l) { return Gradient(body, l.y / h); });
     // A warm glow rising from the bottom edge, as if lit by the fireworks.
     Fill(canvas, id, lo, hi, slab(5.0f, radius - 3.5f), [&](Vec2 l) {
@@ -257,7 +258,7 @@ void PaintPanel(Canvas& canvas) {
         const Vec2 from = burst + dir * 26.0f, to = burst + dir * (i % 2 == 0 ? 78.0f : 58.0f);
         Fill(canvas, id, burst - Vec2{82, 82}, burst + Vec2{82, 82},
              [&](Vec2 l) { return assets::SdSegment(l, from, to, 2.2f); },
-             [](Vec2) { return Hex(0xB9A6E8, 0.28f); });
+             [](Vec2) { return Hex(0xB9A6E8, 0.16f); });
     }
     Fill(canvas, id, lo, hi, [&](Vec2 l) { return std::fabs(box(9.0f, 10.0f)(l)) - 0.7f; },
          [](Vec2) { return Hex(0xB3A3DE, 0.95f); });
@@ -297,6 +298,16 @@ void PaintBackground(Canvas& canvas) {
             k = Mix(k, b, w);
         }
         k.a = 1;
+        return k;
+    });
+
+    // Faint drifts of colour in the open sky, so that it is not one flat gradient.
+    canvas.Over(0, 220, 1024, 640, [&](Vec2 p) {
+        const float n = assets::Fbm(p.x / 260.0f, p.y / 120.0f, 4, 61u);
+        const float m = assets::Fbm(p.x / 180.0f + 7.0f, p.y / 90.0f, 4, 62u);
+        const float fade = (1.0f - BandWeight(p)) * SmoothStep(220.0f, 320.0f, p.y) * (1.0f - SmoothStep(520.0f, 640.0f, p.y));
+        Colour k = Mix(Hex(0x3A7BD5), Hex(0xD05BC0), SmoothStep(0.35f, 0.65f, m));
+        k.a = 0.16f * fade * SmoothStep(0.45f, 0.75f, n);
         return k;
     });
 

@@ -94,7 +94,7 @@ bool Frame() {
         Button(392, 82, false, "High Scores", true);
         Button(632, 82, false, "Credits", false);
         Button(872, 82, false, "Exit", false);
-        Button(820, 514, false, "Play!", false);
+        if (mode != "scores") Button(820, 514, false, "Play!", false);
         Button(45, 45, true, "E", false);
         small->SetColor(0xFF000000);
         if (mode == "rules") {
