@@ -236,8 +236,9 @@ void hgeFont::AddGlyph(const char* line) {
 }
 
 int hgeFont::GlyphOf(unsigned char c) const {
+    constexpr unsigned char kFallback = '?';
     if (letters[c] != nullptr) return c;
-    if (letters['?'] != nullptr) return '?';
+    if (letters[kFallback] != nullptr) return kFallback;
     return -1;
 }
 
