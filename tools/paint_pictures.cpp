@@ -104,7 +104,7 @@ float RocketNozzle(Vec2 p) {
 }
 float RocketSilhouette(Vec2 p) { return std::min({RocketNose(p), RocketBody(p), RocketFins(p), RocketNozzle(p)}); }
 
-void PaintRocket(Canvas& canvas, const Xform& xf, bool flame) {
+void PaintRocket(Canvas& canvas, const Xform& xf, bool flame, bool rim = true) {
     const Vec2 lo{0, 0}, hi{33, 52};
     const Colour red = Hex(0xE0322E), dark_red = Hex(0x8E1424);
     // Shading across the round body: light from the upper left.
@@ -119,8 +119,10 @@ void PaintRocket(Canvas& canvas, const Xform& xf, bool flame) {
              [](Vec2 l) { return Mix(Hex(0xFFFBE0), Hex(0xFFB43C), Clamp01((l.y - 44.0f) / 7.0f)); });
     }
     // A dark rim keeps the rocket readable over light and dark skies alike.
-    Fill(canvas, xf, lo, hi, [](Vec2 l) { return RocketSilhouette(l) - 1.1f; },
-         [](Vec2) { return Hex(0x1B1030, 0.9f); });
+    if (rim) {
+        Fill(canvas, xf, lo, hi, [](Vec2 l) { return RocketSilhouette(l) - 1.1f; },
+             [](Vec2) { return Hex(0x1B1030, 0.9f); });
+    }
     Fill(canvas, xf, lo, hi, RocketFins, [&](Vec2 l) { return cylinder(l, red, dark_red); });
     Fill(canvas, xf, lo, hi, RocketNozzle, [](Vec2 l) {
         return Mix(Hex(0x9AA0B8), Hex(0x3A3E52), Clamp01((l.x - 12.0f) / 10.0f));
@@ -411,7 +413,8 @@ void PaintIcon(Canvas& canvas) {
          [&](Vec2 l) { return assets::SdCircle(l, burst, 10.0f); }, [](Vec2) { return Hex(0xFFFFFF); });
     // The rocket, tilted towards the burst, with its flame.
     const Xform rocket{tile.ToCanvas({96, 160}), s * 3.4f, 0.62f};
-    PaintRocket(canvas, Xform{rocket.ToCanvas({-16.5f, -26.0f}), rocket.scale, rocket.angle}, true);
+    // At the smallest sizes the rim would be a pixel wide and muddy the rocket.
+    PaintRocket(canvas, Xform{rocket.ToCanvas({-16.5f, -26.0f}), rocket.scale, rocket.angle}, true, canvas.Width() > 24);
 }
 
 bool Save(const Canvas& canvas, const std::filesystem::path& path) {
