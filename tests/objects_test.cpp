@@ -2,6 +2,7 @@
 // up the World state, run frames and judge the outcome from the lists, the World state and the drawn quads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -58,6 +59,16 @@ bool Draw_Frame() {
     return false;
 }
 
+// A rocket in column whose centre already stands at y; its column is marked taken.
+rocket* Place_Rocket(int column, int boxy, int y, bool boxon) {
+    auto* r = new rocket(t_rocket, t_box, column, 745 - y, boxy);
+    r->Update_Rocket();  // outside a scene: moves without drawing
+    if (boxon) r->Make_BoxOn();
+    rocket_list.push_back(r);
+    column_tracker[column - 1] = 1;
+    return r;
+}
+
 class Objects : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,16 +112,6 @@ class Objects : public ::testing::Test {
         hge->System_SetState(HGE_FRAMEFUNC, Draw_Frame);
         headless::RunFrame();
         return headless::FrameQuads();
-    }
-
-    // A rocket in column whose centre already stands at y; its column is marked taken.
-    static rocket* Place_Rocket(int column, int boxy, int y, bool boxon) {
-        auto* r = new rocket(t_rocket, t_box, column, 745 - y, boxy);
-        r->Update_Rocket();  // outside a scene: moves without drawing
-        if (boxon) r->Make_BoxOn();
-        rocket_list.push_back(r);
-        column_tracker[column - 1] = 1;
-        return r;
     }
 
     static particle* Add_Particle(float x, float y, float speed, int degree, int lifetime) {
@@ -585,6 +586,87 @@ TEST_F(Objects, OneClickBurstsEveryFallingRocketInReach) {
     EXPECT_NEAR(Shape_Of(quads[100]).cx, 459, 1e-3);
     EXPECT_NEAR(Shape_Of(quads[200]).cx, 434, 1e-3);
     EXPECT_NEAR(Shape_Of(quads[200]).cy, 390.25, 1e-3);
+}
+
+// The speed and degree a spark was given, read back from its first drawn step.
+struct Draw_Values {
+    int speed, degree;
+};
+
+Draw_Values Spark_Values(const headless::Quad& q, float start_x, float start_y) {
+    const Shape s = Shape_Of(q);
+    const double dx = s.cx - start_x;
+    const double dy = s.cy - start_y - 0.25;  // take this step's gravity out again
+    double radians = std::atan2(dx, -dy);
+    if (radians < 0) radians += 2 * std::numbers::pi;
+    int degree = static_cast<int>(std::lround(radians / DEGREE_TO_RADIAN));
+    // 0 and 360 fly alike; only 360 turns backwards (to 359 after one step).
+    if (degree == 0 || degree == 360) degree = s.degrees > 180 ? 360 : 0;
+    return {static_cast<int>(std::lround(std::hypot(dx, dy))), degree};
+}
+
+void One_Waiting_Rocket() {
+    Place_Rocket(3, 300, 745, false);
+}
+void Rockets_At_Activated_Boxes() {
+    for (int n = 0; n < 200; ++n) Place_Rocket(3, 300, 300, true);
+}
+void Falling_Rockets_At_One_Point() {
+    for (int n = 0; n < 100; ++n) {
+        falling_rocket_list.push_back(new falling_rocket(t_rocket, 500, 400, 3.0f, 0));
+    }
+}
+
+TEST_F(Objects, RandomRangesIncludeBothEnds) {
+    // The seeded generator and many draws: every end of every range turns up, and nothing beyond it.
+    // Each pass clicks on the sparks' starting point, which bursts falling rockets and nothing else here.
+    struct Case {
+        const char* name;
+        void (*setup)();
+        int passes;
+        std::size_t group, judged;  // in each group of sparks appended together, the first ones judged
+        float start_x, start_y;
+        Draw_Values low, high;
+    };
+    const Case cases[] = {
+        {"rocket trail", One_Waiting_Rocket, 1000, 1, 1, 384, 755, {5, 170}, {10, 190}},
+        {"rocket burst, trail skipped", Rockets_At_Activated_Boxes, 1, 51, 50, 384, 300, {4, 1}, {9, 360}},
+        {"falling-rocket burst", Falling_Rockets_At_One_Point, 1, 100, 100, 500, 400, {4, 1}, {9, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Next_Case();
+        c.setup();
+        for (int n = 0; n < c.passes; ++n) Rules(c.start_x, c.start_y, true);
+        const std::size_t sparks = particle_list.size();
+        const auto& quads = Draw();  // the sparks come first, any rocket after them
+        Draw_Values low{1000, 1000}, high{-1000, -1000};
+        for (std::size_t i = 0; i < sparks; ++i) {
+            if (i % c.group >= c.judged) continue;
+            const Draw_Values v = Spark_Values(quads[i], c.start_x, c.start_y);
+            low = {std::min(low.speed, v.speed), std::min(low.degree, v.degree)};
+            high = {std::max(high.speed, v.speed), std::max(high.degree, v.degree)};
+        }
+        EXPECT_EQ(low.speed, c.low.speed);
+        EXPECT_EQ(low.degree, c.low.degree);
+        EXPECT_EQ(high.speed, c.high.speed);
+        EXPECT_EQ(high.degree, c.high.degree);
+    }
+}
+
+TEST_F(Objects, KnockedLooseDirectionsRunFromMinusThreeToThree) {
+    for (int n = 0; n < 200; ++n) Place_Rocket(3, 300, 300, false);
+    Rules(384, 300, true);
+    ASSERT_EQ(falling_rocket_list.size(), 200u);
+    int low = 1000, high = -1000;
+    for (falling_rocket* f : falling_rocket_list) {
+        f->Update_Falling_Rocket();
+        const int drift = static_cast<int>(std::lround(f->Get_X() - 384));
+        low = std::min(low, drift);
+        high = std::max(high, drift);
+    }
+    EXPECT_EQ(low, -3);
+    EXPECT_EQ(high, 3);
 }
 
 TEST(DistanceFormula, TakesBothXThenBothY) {
