@@ -159,7 +159,6 @@ TEST_F(Objects, ParticleDegreesConvertWith314159) {
     Add_Particle(0, 0, 10, 180, 100000);
     for (int n = 0; n < 100; ++n) Draw();
     EXPECT_NEAR(Shape_Of(headless::FrameQuads()[0]).cx, 100 * 10 * std::sin(3.14159), 2e-5);
-    EXPECT_GT(Shape_Of(headless::FrameQuads()[0]).cx, 0.002f);
 }
 
 TEST_F(Objects, ParticleKeepsGravityAcrossFrames) {
