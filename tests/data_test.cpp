@@ -142,7 +142,7 @@ TEST_F(DataTest, HighScoreRowsFitTheirColumns) {
         SCOPED_TRACE(name);
         const float x = columns[i / 10];
         const std::string entry = std::to_string(i) + ": " + name;
-        EXPECT_LT(x + small->GetStringWidth(entry.c_str()), x + 130 - 4);
+        EXPECT_LE(x + small->GetStringWidth(entry.c_str()), x + 130 - 8);
         EXPECT_LT(x + 130 + small->GetStringWidth(points.c_str()), i / 10 < 2 ? columns[i / 10 + 1] : kPanelInnerRight);
     }
 }
