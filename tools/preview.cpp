@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -101,14 +102,13 @@ bool Frame() {
             small->printf(67, 214, HGETEXT_LEFT, "%s", kRules);
         } else if (mode == "scores") {
             small->printf(67, 214, HGETEXT_LEFT, "%s", "High Scores:    found in 'Burstify 3/scores.BST3'");
-            for (int r = 0; r < 10; ++r) {
-                const float y = static_cast<float>(280 + 30 * r);
-                small->printf(100, y, HGETEXT_LEFT, "%d: %s", r, "Rocketeer");
-                small->printf(230, y, HGETEXT_LEFT, "%d", 98450 - r * 4000);
-                small->printf(407, y, HGETEXT_LEFT, "%d: %s", r + 10, "Starling");
-                small->printf(537, y, HGETEXT_LEFT, "%d", 50600 - r * 3000);
-                small->printf(713, y, HGETEXT_LEFT, "%d: %s", r + 20, "Solstice");
-                small->printf(843, y, HGETEXT_LEFT, "%d", 19075 - r * 1900);
+            std::ifstream file("scores.BST3");
+            std::string name, points;
+            for (int i = 0; i < 30 && file >> name >> points; ++i) {
+                const float x = static_cast<float>(i < 10 ? 100 : i < 20 ? 407 : 713);
+                const float y = static_cast<float>(280 + 30 * (i % 10));
+                small->printf(x, y, HGETEXT_LEFT, "%d: %s", i, name.c_str());
+                small->printf(x + 130, y, HGETEXT_LEFT, "%s", points.c_str());
             }
         } else {
             small->printf(67, 214, HGETEXT_LEFT, "%s", kWelcome);
