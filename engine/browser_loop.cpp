@@ -10,19 +10,60 @@
 namespace engine {
 namespace {
 
-struct LoopState {
-    std::function<bool()> frame;  // a copy: the caller's stack is unwound once the loop is handed over
-    FramePacer pacer{60};
-    double frames = 0;
-};
-
-LoopState* g_loop = nullptr;
-
 // What the page sees of the loop (webpage/page.js).
 EM_JS(void, PublishFrames, (double frames), { Module['burstifyFrames'] = frames; });
 EM_JS(void, TellPageGameEnded, (), {
     if (Module['onGameEnd']) Module['onGameEnd']();
 });
+
+class BrowserBackend final : public Backend {
+public:
+    explicit BrowserBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
+
+    bool Open(const WindowConfig& config, std::string* error) override {
+        fps_ = config.fps;
+        return window_->Open(config, error);
+    }
+    void Close() override { window_->Close(); }
+    void Poll(RawInput* input) override { window_->Poll(input); }
+    bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
+        return window_->CreateTexture(handle, image, error);
+    }
+    void DestroyTexture(HTEXTURE handle) override { window_->DestroyTexture(handle); }
+
+    void BeginFrame() override {
+        if (shown_) window_->BeginFrame();
+    }
+    void Clear(std::uint32_t argb) override {
+        if (shown_) window_->Clear(argb);
+    }
+    void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) override {
+        if (shown_) window_->DrawQuads(texture, blend, vertices, quad_count);
+    }
+    void Present() override {
+        if (shown_) window_->Present();
+    }
+
+    void RunLoop(const std::function<bool()>& frame) override;
+
+    std::int64_t NowMs() override { return window_->NowMs(); }
+
+    void SetShown(bool shown) { shown_ = shown; }
+
+private:
+    std::unique_ptr<Backend> window_;
+    int fps_ = 60;
+    bool shown_ = true;
+};
+
+struct LoopState {
+    BrowserBackend* backend;
+    std::function<bool()> frame;  // a copy: the caller's stack is unwound once the loop is handed over
+    FramePacer pacer;
+    double frames = 0;
+};
+
+LoopState* g_loop = nullptr;
 
 // The loop has ended: do what the code after System_Start does on the desktop, which the unwound stack of
 // main() can no longer do, then let the page offer another game.
@@ -31,9 +72,9 @@ void EndLoop() {
     delete g_loop;
     g_loop = nullptr;
     if (HGE* hge = hgeCreate(HGE_VERSION)) {
-        hge->System_Shutdown();
-        hge->Release();  // ours
-        hge->Release();  // the one WinMain would have dropped after System_Start
+        hge->System_Shutdown();  // destroys the backend
+        hge->Release();          // ours
+        hge->Release();          // the one WinMain would have dropped after System_Start
     }
     TellPageGameEnded();
 }
@@ -42,6 +83,7 @@ void OnAnimationFrame() {
     if (!g_loop) return;
     const int due = g_loop->pacer.FramesDue(emscripten_get_now());
     for (int i = 0; i < due; ++i) {
+        g_loop->backend->SetShown(i == due - 1);
         if (g_loop->frame()) {
             EndLoop();
             return;
@@ -51,13 +93,17 @@ void OnAnimationFrame() {
     PublishFrames(g_loop->frames);
 }
 
-}  // namespace
-
-void RunBrowserLoop(const std::function<bool()>& frame, int fps) {
+void BrowserBackend::RunLoop(const std::function<bool()>& frame) {
     delete g_loop;
-    g_loop = new LoopState{frame, FramePacer(fps), 0};
+    g_loop = new LoopState{this, frame, FramePacer(fps_), 0};
     // fps 0: the browser's animation frames; 1: unwind main() now instead of returning to it.
     emscripten_set_main_loop(&OnAnimationFrame, 0, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window) {
+    return std::make_unique<BrowserBackend>(std::move(window));
 }
 
 }  // namespace engine

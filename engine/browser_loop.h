@@ -3,7 +3,9 @@
 // configured rate in real time here.
 #pragma once
 
-#include <functional>
+#include <memory>
+
+#include "backend.h"
 
 namespace engine {
 
@@ -49,12 +51,13 @@ private:
 };
 
 #ifdef __EMSCRIPTEN__
-// Hands the loop to the browser: frame() runs from the page's animation frames, paced by FramePacer, until
-// it returns true. Does not return to its caller: the stack of main() is unwound and the page keeps the
-// program alive.
-// When the loop ends the engine shuts itself down (what the code after System_Start would have done) and
-// the page's Module.onGameEnd is called. The page reads the frames run so far in Module.burstifyFrames.
-void RunBrowserLoop(const std::function<bool()>& frame, int fps);
+// Wraps the window backend for a web page. Its RunLoop hands the loop to the browser and does not return
+// to its caller (the stack of main() is unwound; the page keeps the program alive): frame() runs from the
+// page's animation frames, paced by FramePacer. When a callback owes several frames, only the last one is
+// drawn: the others would never be seen, and drawing them would make the next callback later still. When
+// the loop ends the engine shuts itself down, as the code after System_Start does on the desktop, and the
+// page's Module.onGameEnd is called. The page reads the frames run so far in Module.burstifyFrames.
+std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window);
 #endif
 
 }  // namespace engine

@@ -193,13 +193,7 @@ public:
         SDL_SetRenderTarget(renderer_, screen_);
     }
 
-    void RunLoop(const std::function<bool()>& frame) override {
-#ifdef __EMSCRIPTEN__
-        RunBrowserLoop(frame, config_.fps);  // the page's animation frames call frame() from here on
-#else
-        RunDesktopLoop(frame);
-#endif
-    }
+    void RunLoop(const std::function<bool()>& frame) override { RunDesktopLoop(frame); }
 
     std::int64_t NowMs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
@@ -270,7 +264,14 @@ private:
     std::unordered_map<HTEXTURE, SDL_Texture*> textures_;
 };
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeSdlBackend() {
+#ifdef __EMSCRIPTEN__
+    // In a page the browser drives the frames (browser_loop.h).
+    return MakeBrowserBackend(std::make_unique<SdlBackend>());
+#else
+    return std::make_unique<SdlBackend>();
+#endif
+}
 
 }  // namespace
 
