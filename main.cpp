@@ -357,6 +357,11 @@ void Load_High_Scores() {
         return;
     }
     Read_High_Scores(file);
+    // A file that opens but cannot be read (a directory of that name, an I/O error) is no silent table.
+    if (std::ferror(file) && hge) {
+        hge->System_Log("Can't read %s: %s; the high-score table keeps what was read", kScoreFile,
+                        std::strerror(errno));
+    }
     std::fclose(file);
 }
 

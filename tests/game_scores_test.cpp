@@ -119,11 +119,16 @@ TEST_F(ScoresTest, LoadingNeverWritesTheFile) {
     EXPECT_EQ(fs::last_write_time(file), written);
 }
 
-TEST_F(ScoresTest, MissingFileLeavesTheTableEmptyAndSaysSoOnce) {
-    Load_Here();
-    Expect_Entries({}, 0);
-    ASSERT_EQ(headless::Log().size(), 1u);
-    EXPECT_NE(headless::Log()[0].find("scores.BST3"), std::string::npos) << headless::Log()[0];
+TEST_F(ScoresTest, UnreadableFileLeavesTheTableEmptyAndSaysSoOnce) {
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory named scores.BST3" : "no file");
+        if (directory) fs::create_directory(dir / "scores.BST3");
+        headless::ClearLog();
+        Load_Here();
+        Expect_Entries({}, 0);
+        ASSERT_EQ(headless::Log().size(), 1u);
+        EXPECT_NE(headless::Log()[0].find("scores.BST3"), std::string::npos) << headless::Log()[0];
+    }
 }
 
 TEST_F(ScoresTest, ReadOnlyFileStillShowsTheTable) {
