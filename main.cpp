@@ -253,7 +253,10 @@ bool Game_Loop() {
     if (static_cast<float>(hgeClock()) >= rocket_timer + 500) {
         const int column = hge->Random_Int(1, 7);
         // An occupied column uses up the attempt; no other column is tried.
-        if (column_tracker[column - 1] == 0) {
+        if (column < 1 || column > 7) {
+            // Only a scripted random source can give this; never index outside the tracker.
+            hge->System_Log("Game_Loop: random column %d is not 1..7; no rocket this time", column);
+        } else if (column_tracker[column - 1] == 0) {
             const int speed = hge->Random_Int(6, 8);
             const int boxy = hge->Random_Int(200, 400);
             rocket_list.push_back(new rocket(t_rocket, t_box, column, speed, boxy));

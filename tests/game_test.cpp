@@ -343,6 +343,23 @@ TEST_F(GameTest, FullColumnsMakeNoRocketButAttemptsGoOn) {
     }
 }
 
+TEST_F(GameTest, ColumnOutsideOneToSevenMakesNoRocketAndIsLogged) {
+    Enter_Play();
+    headless::SetMouse(1000, 700);
+    int t = 0;
+    for (const int column : {0, 8, -5, 1 << 20}) {
+        SCOPED_TRACE(column);
+        headless::ClearLog();
+        headless::SetClock(t += 500);
+        headless::ScriptRandom({column});
+        Frame();
+        EXPECT_TRUE(rocket_list.empty());
+        EXPECT_EQ(rocket_timer, static_cast<float>(t));
+        ASSERT_EQ(headless::Log().size(), 1u);
+        EXPECT_NE(headless::Log()[0].find(std::to_string(column)), std::string::npos) << headless::Log()[0];
+    }
+}
+
 TEST_F(GameTest, PlayFrameDrawsInOrderAndShowsComboFromTwo) {
     Enter_Play();
     headless::SetClock(500);
