@@ -27,15 +27,33 @@ void button::Render_Button() {
     m_sprite->RenderEx(static_cast<float>(*m_x), static_cast<float>(*m_y), 0.0f, scale, scale);
 }
 
-int button::Get_X() const { return *m_x; }
-int button::Get_Y() const { return *m_y; }
-int button::Get_Length() const { return *m_length; }
-int button::Get_Height() const { return *m_height; }
-bool button::Get_On() const { return *m_on; }
-std::string button::Get_Name() const { return *m_name; }
-void button::Change_Bloat(bool option) { *m_bloat = option; }
-void button::Change_Fade(bool option) { *m_fade = option; }
-void button::Change_On(bool option) { *m_on = option; }
+int button::Get_X() const {
+    return *m_x;
+}
+int button::Get_Y() const {
+    return *m_y;
+}
+int button::Get_Length() const {
+    return *m_length;
+}
+int button::Get_Height() const {
+    return *m_height;
+}
+bool button::Get_On() const {
+    return *m_on;
+}
+std::string button::Get_Name() const {
+    return *m_name;
+}
+void button::Change_Bloat(bool option) {
+    *m_bloat = option;
+}
+void button::Change_Fade(bool option) {
+    *m_fade = option;
+}
+void button::Change_On(bool option) {
+    *m_on = option;
+}
 
 void Button_Check() {
     int button_info = 0;
@@ -68,7 +86,7 @@ void Show_Buttons() {
         if (!b->Get_On()) continue;
         b->Render_Button();
         font1->SetColor(0xFFFFFFFF);
-        font1->printf(static_cast<float>(b->Get_X()), static_cast<float>(b->Get_Y() - 18), HGETEXT_CENTER, "%s",
-                      b->Get_Name().c_str());
+        font1->printf(static_cast<float>(b->Get_X()), static_cast<float>(b->Get_Y() - 18), HGETEXT_CENTER,
+                      "%s", b->Get_Name().c_str());
     }
 }

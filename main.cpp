@@ -278,8 +278,8 @@ bool Game_Loop() {
     for (rocket_iterator = rocket_list.begin(); rocket_iterator != rocket_list.end(); ++rocket_iterator) {
         (*rocket_iterator)->Update_Rocket();
     }
-    for (falling_rocket_iterator = falling_rocket_list.begin(); falling_rocket_iterator != falling_rocket_list.end();
-         ++falling_rocket_iterator) {
+    for (falling_rocket_iterator = falling_rocket_list.begin();
+         falling_rocket_iterator != falling_rocket_list.end(); ++falling_rocket_iterator) {
         (*falling_rocket_iterator)->Update_Falling_Rocket();
     }
     font1->SetColor(0xFF000000);
@@ -355,8 +355,10 @@ void Load_High_Scores() {
     if (!file) file = std::fopen(kScoreFile, "r");
     if (!file) {
         const int error = errno;
-        if (hge) hge->System_Log("Can't read %s: %s; the high-score table stays empty", kScoreFile,
-                                 std::strerror(error));
+        if (hge) {
+            hge->System_Log("Can't read %s: %s; the high-score table stays empty", kScoreFile,
+                            std::strerror(error));
+        }
         return;
     }
     Read_High_Scores(file);

@@ -58,8 +58,8 @@ void BM_Play_Frame_Heavy(benchmark::State& state) {
     for (std::size_t n = 0; n < kParticles; ++n) {
         particle_list.push_back(new particle(t_particle, static_cast<float>(hge->Random_Int(0, 1024)),
                                              static_cast<float>(hge->Random_Int(0, 768)),
-                                             static_cast<float>(hge->Random_Int(4, 9)), hge->Random_Int(1, 360),
-                                             2000));
+                                             static_cast<float>(hge->Random_Int(4, 9)),
+                                             hge->Random_Int(1, 360), 2000));
     }
     combo_tracker = 12;
     headless::SetMouse(384, 275);

@@ -26,14 +26,13 @@ struct Entry {
 
 // An engine for the log and an empty World state; each test gets a directory of its own to load from.
 class ScoresTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);
         Reset_World();
-        dir = fs::temp_directory_path() /
-              ("burstify_scores_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("burstify_scores_" + std::to_string(getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         // Searchable by everyone: the read-only case reads it as an unprivileged user.
@@ -88,7 +87,9 @@ TEST_F(ScoresTest, FilesReadInFileOrder) {
         // 12 records: the rest stay empty with 0 points.
         {"short.BST3", {{0, "Ravelle", 1000}, {5, "Ember", 750}, {11, "Kite", 450}}, 12},
         // Any whitespace between tokens, negative points kept as read, records after the 30th ignored.
-        {"layout.BST3", {{0, "P0", -500}, {9, "P9", -167}, {10, "P10", -130}, {19, "P19", 203}, {29, "P29", 573}}, 30},
+        {"layout.BST3",
+         {{0, "P0", -500}, {9, "P9", -167}, {10, "P10", -130}, {19, "P19", 203}, {29, "P29", 573}},
+         30},
         // "Big Bang": "Bang" is no number, so it stays and becomes the next name; the points shift by one.
         {"space_name.BST3", {{0, "Ann", 300}, {1, "Big", 0}, {2, "Bang", 200}, {3, "Cid", 100}}, 4},
         // Over-long names keep their first 10 characters and the following records stay in place.
@@ -196,8 +197,9 @@ TEST_F(ScoreScreenTest, ThreeColumnsOfTenNumberedFromZero) {
     }
     Click_Button(1);
     const std::vector<headless::Quad> frame = headless::FrameQuads();
-    EXPECT_TRUE(game_test::Contains_Run(
-        frame, Text_Quads(font2, 0xFF000000, 67, 214, HGETEXT_LEFT, "High Scores:    found in 'Burstify 3/scores.BST3'")));
+    EXPECT_TRUE(
+        game_test::Contains_Run(frame, Text_Quads(font2, 0xFF000000, 67, 214, HGETEXT_LEFT,
+                                                  "High Scores:    found in 'Burstify 3/scores.BST3'")));
     const float columns[] = {100, 407, 713};
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);

@@ -24,7 +24,9 @@ TEST_F(SoakTest, HundredThousandPlayFramesKeepColumnsConsistent) {
     std::size_t most_particles = 0;
     int best_combo = 0;
     auto chance = [&](int one_in) { return std::uniform_int_distribution<int>(1, one_in)(player) == 1; };
-    auto coordinate = [&](int limit) { return static_cast<float>(std::uniform_int_distribution<int>(0, limit)(player)); };
+    auto coordinate = [&](int limit) {
+        return static_cast<float>(std::uniform_int_distribution<int>(0, limit)(player));
+    };
 
     while (play_frames < 100000) {
         // 60 frames a second: 16 or 17 ms apart.
@@ -45,8 +47,9 @@ TEST_F(SoakTest, HundredThousandPlayFramesKeepColumnsConsistent) {
         float y = coordinate(768);
         if (chance(3) && !rocket_list.empty()) {
             // Aim at a box, near its rocket's height half the time so that rockets get knocked loose.
-            const rocket* r = *std::next(rocket_list.begin(),
-                                         std::uniform_int_distribution<long>(0, static_cast<long>(rocket_list.size()) - 1)(player));
+            const rocket* r = *std::next(
+                rocket_list.begin(),
+                std::uniform_int_distribution<long>(0, static_cast<long>(rocket_list.size()) - 1)(player));
             x = static_cast<float>(r->Get_X()) + coordinate(90) - 45;
             y = static_cast<float>(r->Get_BoxY()) + coordinate(90) - 45;
         } else if (chance(4) && !falling_rocket_list.empty()) {

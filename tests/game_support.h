@@ -37,9 +37,15 @@ inline bool Contains_Run(const std::vector<headless::Quad>& frame, const std::ve
 }
 
 // Centre of a quad (the midpoint of its diagonal) and its drawn width.
-inline float Centre_X(const headless::Quad& q) { return (q.v[0].x + q.v[2].x) / 2; }
-inline float Centre_Y(const headless::Quad& q) { return (q.v[0].y + q.v[2].y) / 2; }
-inline float Width(const headless::Quad& q) { return q.v[1].x - q.v[0].x; }
+inline float Centre_X(const headless::Quad& q) {
+    return (q.v[0].x + q.v[2].x) / 2;
+}
+inline float Centre_Y(const headless::Quad& q) {
+    return (q.v[0].y + q.v[2].y) / 2;
+}
+inline float Width(const headless::Quad& q) {
+    return q.v[1].x - q.v[0].x;
+}
 
 inline std::vector<headless::Quad> Quads_With(const std::vector<headless::Quad>& frame, HTEXTURE tex) {
     std::vector<headless::Quad> found;
@@ -58,7 +64,7 @@ inline HTEXTURE Font_Texture(hgeFont* font) {
 // The game loaded as WinMain loads it (engine states, fonts, textures, sprites, buttons, high scores), with
 // the frame loop left to the test: each RunFrame is one engine frame at the current virtual clock.
 class Game : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);
@@ -106,8 +112,8 @@ protected:
         hge->Gfx_EndScene();
         return headless::FrameQuads();
     }
-    static std::vector<headless::Quad> Text_Quads(hgeFont* font, std::uint32_t colour, float x, float y, int align,
-                                                  const std::string& text) {
+    static std::vector<headless::Quad> Text_Quads(hgeFont* font, std::uint32_t colour, float x, float y,
+                                                  int align, const std::string& text) {
         return Reference([&] {
             font->SetColor(colour);
             font->Render(x, y, align, text.c_str());

@@ -29,14 +29,16 @@ const std::string kWelcome =
     "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
     "instructions. \n";
 const std::string kRules =
-    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits its "
-    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling rocket\n"
+    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits "
+    "its "
+    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling "
+    "rocket\n"
     "  which you can then click (before it reaches the ground) to burstify.\n\nUpcoming Features:\n\n"
     "  -Grand Finale mode\n  -Different themes\n  -Scoring\n  -Fires!";
 const std::string kHeader = "High Scores:    found in 'Burstify 3/scores.BST3'";
 
 class GameTest : public game_test::Game {
-protected:
+  protected:
     // The quad of a button picture centred on (x, y), or null.
     static const headless::Quad* Picture_At(const Quads& frame, HTEXTURE tex, float x, float y) {
         for (const headless::Quad& q : frame) {
@@ -66,9 +68,12 @@ TEST_F(GameTest, StartUpMakesSixButtonsInOrderWithEmptyListsOnTheWelcomeScreen) 
         int length, height;
     };
     const Expected buttons[] = {
-        {"Start Game", 152, 82, &t_button, true, 200, 100}, {"High Scores", 392, 82, &t_button, true, 200, 100},
-        {"Credits", 632, 82, &t_button, true, 200, 100},    {"Exit", 872, 82, &t_button, true, 200, 100},
-        {"Play!", 820, 514, &t_button, false, 200, 100},    {"E", 45, 45, &t_button_small, false, 50, 50},
+        {"Start Game", 152, 82, &t_button, true, 200, 100},
+        {"High Scores", 392, 82, &t_button, true, 200, 100},
+        {"Credits", 632, 82, &t_button, true, 200, 100},
+        {"Exit", 872, 82, &t_button, true, 200, 100},
+        {"Play!", 820, 514, &t_button, false, 200, 100},
+        {"E", 45, 45, &t_button_small, false, 50, 50},
     };
     ASSERT_EQ(button_vector.size(), std::size(buttons));
     EXPECT_TRUE(particle_list.empty());
@@ -92,7 +97,8 @@ TEST_F(GameTest, StartUpMakesSixButtonsInOrderWithEmptyListsOnTheWelcomeScreen) 
         EXPECT_EQ(b->Get_Length(), e.length);
         EXPECT_EQ(b->Get_Height(), e.height);
         // Shown buttons: translucent at normal size, label in white 18 pixels above the centre.
-        const headless::Quad* picture = Picture_At(frame, *e.texture, static_cast<float>(e.x), static_cast<float>(e.y));
+        const headless::Quad* picture =
+            Picture_At(frame, *e.texture, static_cast<float>(e.x), static_cast<float>(e.y));
         ASSERT_EQ(picture != nullptr, e.on);
         if (!e.on) continue;
         EXPECT_EQ(Width(*picture), static_cast<float>(e.length));
@@ -128,9 +134,9 @@ TEST_F(GameTest, HoverTestsTheUnscaledRectangleWithInclusiveEdges) {
     };
     // "Start Game" spans x 52..252 and y 32..132.
     const Case cases[] = {
-        {152, 82, true},     {52, 32, true},     {252, 132, true},  {52, 132, true},   {252, 32, true},
-        {51.9f, 82, false},  {252.1f, 82, false}, {152, 31.9f, false}, {152, 132.1f, false},
-        {262, 82, false},  // inside the enlarged picture, outside the hit rectangle
+        {152, 82, true},      {52, 32, true},     {252, 132, true},    {52, 132, true},
+        {252, 32, true},      {51.9f, 82, false}, {252.1f, 82, false}, {152, 31.9f, false},
+        {152, 132.1f, false}, {262, 82, false},  // inside the enlarged picture, outside the hit rectangle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cursor " << c.x << ", " << c.y);
@@ -378,8 +384,8 @@ TEST_F(GameTest, PlayFrameDrawsInOrderAndShowsComboFromTwo) {
         Frame();
         const Quads frame = headless::FrameQuads();
         const int fps = hge->Timer_GetFPS();
-        EXPECT_TRUE(Contains_Run(frame, Text_Quads(font1, 0xFF000000, 500, 100, HGETEXT_CENTER,
-                                                   "FPS: " + std::to_string(fps))));
+        EXPECT_TRUE(Contains_Run(
+            frame, Text_Quads(font1, 0xFF000000, 500, 100, HGETEXT_CENTER, "FPS: " + std::to_string(fps))));
         const Quads combo =
             Text_Quads(font1, 0xFF000000, 500, 150, HGETEXT_CENTER, "Combo - " + std::to_string(c.combo));
         EXPECT_EQ(Contains_Run(frame, combo), c.shown);
@@ -404,7 +410,7 @@ TEST_F(GameTest, PlayFrameDrawsInOrderAndShowsComboFromTwo) {
         EXPECT_LT(first(t_button_small), first(t_particle));
         EXPECT_LT(last(t_particle), first(t_rocket));
         EXPECT_LT(first(t_rocket), first(t_box));
-        EXPECT_LT(first(t_box), last(t_rocket));  // the falling rocket comes after the boxes
+        EXPECT_LT(first(t_box), last(t_rocket));               // the falling rocket comes after the boxes
         EXPECT_LT(last(t_rocket), last(Font_Texture(font1)));  // the frame rate and combo texts
     }
 }
@@ -476,7 +482,7 @@ TEST_F(GameTest, MenuFireworkComesAtLeastEverySecondWithoutMakingUpMissedOnes) {
 
 // Runs WinMain under the headless engine with a script called before every frame.
 class WinMainTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::Install(); }
     void TearDown() override {
         EXPECT_EQ(engine::EngineReferences(), 0) << "something still holds the engine";
