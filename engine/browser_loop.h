@@ -3,6 +3,7 @@
 // configured rate in real time here.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "backend.h"
@@ -12,7 +13,8 @@ namespace engine {
 // Decides how many frames are due at each animation callback: the elapsed real time is owed as frames of
 // 1000/fps ms each. A callback that comes a little early takes its frame and the next ones pay it back, so
 // a 60 Hz monitor gives exactly one frame per callback despite jitter, and the long-run rate is exact.
-// After a stall (a hidden tab, a slow machine) at most max_burst frames run and the rest is forgiven.
+// A callback runs at most max_burst frames; a late callback's backlog is caught up over the next ones, but
+// of a long stall (a hidden tab) only a few frames are made up and the rest is forgiven.
 class FramePacer {
 public:
     explicit FramePacer(int fps, int max_burst = 4)
@@ -34,7 +36,9 @@ public:
             owed_ms_ -= period_ms_;
             ++due;
         }
-        if (owed_ms_ >= period_ms_) owed_ms_ = 0;  // the stall's backlog: drop it instead of racing
+        // A hiccup's backlog (up to two more bursts, some 130 ms at 60 frames a second) is carried to the
+        // next callbacks; the rest of a longer stall (a hidden tab) is forgiven rather than raced through.
+        owed_ms_ = std::min(owed_ms_, 2 * max_burst_ * period_ms_);
         return due;
     }
 

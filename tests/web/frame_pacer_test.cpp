@@ -13,7 +13,9 @@ namespace {
 struct Monitor {
     const char* name;
     double hz;
-    double jitter_ms;  // each callback comes up to this much early or late
+    double jitter_ms;        // each callback comes up to this much early or late
+    int hiccup_every = 0;    // every so many callbacks the page is busy ...
+    double hiccup_ms = 0;    // ... and the next callback comes this much later
 };
 
 struct Paced {
@@ -26,12 +28,15 @@ struct Paced {
 Paced Drive(engine::FramePacer& pacer, const Monitor& monitor, double seconds, double start_ms = 0) {
     Paced run;
     const double interval = 1000.0 / monitor.hz;
-    const int callbacks = static_cast<int>(seconds * monitor.hz);
     std::uint32_t noise = 12345;
-    for (int i = 0; i < callbacks; ++i) {
+    double late = 0;
+    for (int i = 0;; ++i) {
+        if (monitor.hiccup_every > 0 && i > 0 && i % monitor.hiccup_every == 0) late += monitor.hiccup_ms;
+        const double scheduled = i * interval + late;
+        if (scheduled >= seconds * 1000) break;
         noise = noise * 1664525u + 1013904223u;  // deterministic jitter in [-1, 1]
         const double wobble = (static_cast<double>(noise >> 8) / double(1u << 24) * 2 - 1) * monitor.jitter_ms;
-        const int due = pacer.FramesDue(start_ms + i * interval + wobble);
+        const int due = pacer.FramesDue(start_ms + scheduled + wobble);
         run.frames += due;
         run.most_in_one_callback = std::max(run.most_in_one_callback, due);
         if (due == 0) ++run.callbacks_without_frame;
@@ -72,14 +77,35 @@ TEST(FramePacer, ASlowMonitorRunsTwoFramesPerCallback) {
     EXPECT_EQ(run.most_in_one_callback, 2);
 }
 
+TEST(FramePacer, CatchesUpAfterHiccupsOfABusyPage) {
+    // A busy page (garbage collection, a slow machine) delays a callback now and then; the game must not
+    // lose that time, or it runs slow on exactly the machines that struggle.
+    const Monitor monitors[] = {
+        {"60 Hz, 70 ms late every half second", 60, 1, 30, 70},
+        {"60 Hz, 150 ms late every second", 60, 1, 60, 150},
+        {"20 Hz with 40 ms hiccups", 20, 2, 10, 40},
+    };
+    for (const Monitor& monitor : monitors) {
+        SCOPED_TRACE(monitor.name);
+        engine::FramePacer pacer(60, 4);
+        const Paced run = Drive(pacer, monitor, 10);
+        EXPECT_NEAR(run.frames, 600, 3);
+        EXPECT_LE(run.most_in_one_callback, 4);
+    }
+}
+
 TEST(FramePacer, AfterAStallRunsAFewFramesAndForgetsTheRest) {
     engine::FramePacer pacer(60, 4);
     Drive(pacer, {"60 Hz", 60, 0}, 1);
-    // A hidden tab: no callbacks for a minute.
+    // A hidden tab: no callbacks for a minute, then the usual ones again.
     const double resume = 1000 + 60'000;
     EXPECT_EQ(pacer.FramesDue(resume), 4);
-    // Then the normal rate at once, with no backlog left to pay.
-    const Paced after = Drive(pacer, {"60 Hz", 60, 0}, 2, resume + 1000.0 / 60);
+    const double interval = 1000.0 / 60;
+    int made_up = 0;
+    for (int i = 1; i <= 10; ++i) made_up += pacer.FramesDue(resume + i * interval) - 1;
+    EXPECT_LE(made_up, 12);  // a few frames, not the 3600 of the minute
+    // And then exactly one frame per callback.
+    const Paced after = Drive(pacer, {"60 Hz", 60, 0}, 2, resume + 11 * interval);
     EXPECT_NEAR(after.frames, 120, 1);
     EXPECT_EQ(after.most_in_one_callback, 1);
 }
