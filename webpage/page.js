@@ -27,6 +27,19 @@
   }
 
   again.addEventListener('click', () => window.location.reload());
+  // Alt+Enter takes the page in and out of the browser's full screen, where the canvas simply fills the
+  // larger window. The engine must not see the keys: its own switch would set the canvas to the game's
+  // screen size while the page shows it at the window's, and stretch the picture.
+  window.addEventListener('keydown', (event) => {
+    if (!event.altKey || event.key !== 'Enter') return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }, true);
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();

@@ -305,11 +305,37 @@ async function play(page, url) {
   check('the screen is letterboxed between black bars', fit.x > 0 && bars, `bars ${fit.x} pixels wide`);
 
   // 60 frames a second of real time, measured by the page's own clock over several seconds.
-  const before = await page.evaluate(() => [Module.burstifyFrames, performance.now()]);
-  await sleep(4000);
-  const after = await page.evaluate(() => [Module.burstifyFrames, performance.now()]);
-  const fps = ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
-  check('the game runs at 60 frames a second', Math.abs(fps - 60) <= 3, `${fps.toFixed(1)} frames a second`);
+  // The browser's own animation frames are counted too: below 15 a second the page cannot keep up.
+  const [frames, drawn, seconds] = await page.evaluate(() => new Promise((resolve) => {
+    const start = [Module.burstifyFrames, performance.now()];
+    let callbacks = 0;
+    const count = (now) => {
+      ++callbacks;
+      if (now - start[1] < 4000) requestAnimationFrame(count);
+      else resolve([Module.burstifyFrames - start[0], callbacks, (performance.now() - start[1]) / 1000]);
+    };
+    requestAnimationFrame(count);
+  }));
+  const fps = frames / seconds;
+  check('the game runs at 60 frames a second', Math.abs(fps - 60) <= 3,
+    `${fps.toFixed(1)} frames a second, ${(drawn / seconds).toFixed(1)} of them drawn`);
+
+  // Alt+Enter: the browser's full screen and back, the canvas's pixels always those it is shown with.
+  const canvasSize = () => page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return { fullscreen: Boolean(document.fullscreenElement), drawn: [canvas.width, canvas.height],
+      shown: [canvas.clientWidth, canvas.clientHeight] };
+  });
+  const unstretched = (size) => size.drawn[0] === size.shown[0] && size.drawn[1] === size.shown[1];
+  await page.keyboard.press('Alt+Enter');
+  await sleep(300);
+  const full = await canvasSize();
+  await page.keyboard.press('Alt+Enter');
+  await sleep(300);
+  const windowed = await canvasSize();
+  check('Alt+Enter switches full screen without stretching the screen',
+    full.fullscreen && !windowed.fullscreen && unstretched(full) && unstretched(windowed),
+    JSON.stringify([full, windowed]));
 
   await click(152, 82);  // "Start Game"
   await sleep(300);
@@ -391,6 +417,13 @@ async function play(page, url) {
   const again = await shoot('again');
   check('"Play again" starts a new game', changed(menu, again, [52, 32, 972, 132]) < 0.2 &&
     !(await page.locator('#overlay').isVisible()));
+
+  // The canvas follows the window when it changes size.
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await sleep(500);
+  const resized = await canvasSize();
+  check('the canvas follows the window\'s size', unstretched(resized) && resized.shown[0] === 1000 &&
+    resized.shown[1] === 700, JSON.stringify(resized));
 
   check('the page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
 }
