@@ -33,9 +33,10 @@ set(CPACK_PACKAGE_NAME burstify3)
 set(CPACK_PACKAGE_VENDOR "The Burstify team")
 set(CPACK_PACKAGE_CONTACT "The Burstify team <team@burstify.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse-driven fireworks arcade game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Rockets rise in seven columns toward boxes; click a box to arm it and the rocket bursts into a firework\
- of sparks when it arrives. Knock rockets loose and catch them as they fall to keep the combo going.")
+# Debian wants the long description in lines of under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION "Rockets rise in seven columns toward boxes; click a box to arm it and the\n\
+rocket bursts into a firework of sparks when it arrives. Knock rockets loose\n\
+and catch them as they fall to keep the combo going.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -28,8 +28,21 @@ mkdir "$work/cwd"
 xvfb_pid="" wm_pid="" game_pid=""
 passed=false
 
-stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null; return 0; }
+# Asks a process to end, and ends it for sure after 5 s: a stuck program must never hang the test.
+stop() {
+  local pid=$1 tries=50
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
+  # Every step of the clean-up runs, whatever failed before.
+  set +e
   stop "$game_pid"
   stop "$wm_pid"
   stop "$xvfb_pid"
@@ -61,16 +74,18 @@ wait_for() {
 }
 
 # A display number of its own: other test runs may have virtual displays at the same time.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 15 grep -q . "$work/display" || fail "the virtual display did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it announces its desktops.
 wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
 
-# Sanitizer builds: the system's X and GL libraries keep allocations to the end of the process.
+# Sanitizer builds: no leak check here. The system's D-Bus and GL libraries keep allocations to the end of
+# the process, and the game by design keeps its objects until the process ends; the unit tests check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 (cd "$work/cwd" && exec "$program") >"$work/program.log" 2>&1 &
 game_pid=$!
