@@ -24,10 +24,9 @@ install(TARGETS burstify3 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${BURSTIFY_DATA_INSTALL_DIR})
 install(FILES packaging/burstify3.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${BURSTIFY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor)
-  install(DIRECTORY packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
-          FILES_MATCHING PATTERN "burstify3.png" PATTERN "burstify3.svg")
-endif()
+# Whatever icon sizes have been made; looked up at install time, so new ones need no reconfiguring.
+install(DIRECTORY packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons OPTIONAL
+        FILES_MATCHING PATTERN "burstify3.png" PATTERN "burstify3.svg")
 
 set(CPACK_PACKAGE_NAME burstify3)
 set(CPACK_PACKAGE_VENDOR "The Burstify team")
