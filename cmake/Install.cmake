@@ -1,23 +1,25 @@
 # Installation and the Debian package: the program in bin/, its data in share/burstify3/, with a desktop
 # entry, icons and AppStream metainfo so that software centres and menus list it.
 
+# The browser build packs its data into the page instead.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 set(BURSTIFY_APP_ID org.burstify.burstify3)
 set(BURSTIFY_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/burstify3)
 
-if(NOT EMSCRIPTEN)
-  # The program finds its data relative to its own folder, so any prefix (or an unpacked package) works
-  # without a wrapper: first the installed layout, then the source data/ seen from the build tree.
-  file(RELATIVE_PATH _burstify_data_from_bindir ${CMAKE_INSTALL_FULL_BINDIR}
-       ${CMAKE_INSTALL_FULL_DATADIR}/burstify3)
-  if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
-    set(_burstify_build_bindir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-  else()
-    set(_burstify_build_bindir ${CMAKE_CURRENT_BINARY_DIR})
-  endif()
-  file(RELATIVE_PATH _burstify_data_from_builddir ${_burstify_build_bindir} ${PROJECT_SOURCE_DIR}/data)
-  target_compile_definitions(burstify3 PRIVATE BURSTIFY_DATA_FROM_BINDIR="${_burstify_data_from_bindir}"
-                             BURSTIFY_DATA_FROM_BUILDDIR="${_burstify_data_from_builddir}")
+# The program finds its data relative to its own folder, so any prefix (or an unpacked package) works
+# without a wrapper: first the installed layout, then the source data/ seen from the build tree.
+file(RELATIVE_PATH _burstify_data_from_bindir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/burstify3)
+if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+  set(_burstify_build_bindir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+else()
+  set(_burstify_build_bindir ${CMAKE_CURRENT_BINARY_DIR})
 endif()
+file(RELATIVE_PATH _burstify_data_from_builddir ${_burstify_build_bindir} ${PROJECT_SOURCE_DIR}/data)
+target_compile_definitions(burstify3 PRIVATE BURSTIFY_DATA_FROM_BINDIR="${_burstify_data_from_bindir}"
+                           BURSTIFY_DATA_FROM_BUILDDIR="${_burstify_data_from_builddir}")
 
 install(TARGETS burstify3 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Read-only game data: pictures, fonts with their pictures and licence, the high-score table.

@@ -13,6 +13,8 @@
 
 namespace {
 
+#if defined(BURSTIFY_DATA_FROM_BINDIR) && defined(BURSTIFY_DATA_FROM_BUILDDIR)
+
 // Every start loads this file, so a folder without it does not hold the game's data.
 constexpr const char* kDataMarker = "FGDbig.fnt";
 
@@ -28,7 +30,6 @@ void LogLine(const std::string& line) {
 // a desktop menu or a terminal in any folder, that directory is arbitrary, so the data folder is looked up
 // from the program's own location (installed layout first, then the build tree) and entered.
 void EnterDataFolder() {
-#if defined(BURSTIFY_DATA_FROM_BINDIR) && defined(BURSTIFY_DATA_FROM_BUILDDIR)
     namespace fs = std::filesystem;
     char* base = SDL_GetBasePath();
     if (!base) {
@@ -53,8 +54,14 @@ void EnterDataFolder() {
     std::error_code error;
     LogLine(std::string("Can't find the game's data (") + kDataMarker + ") in " + tried +
             "; looking for it in the current folder " + fs::current_path(error).string());
-#endif
 }
+
+#else
+
+// The browser build mounts the data as the working directory itself.
+void EnterDataFolder() {}
+
+#endif
 
 }  // namespace
 
