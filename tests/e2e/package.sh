@@ -8,6 +8,10 @@
 # Exit status 77 (skipped) when the packaging tools are missing outside CI.
 set -euo pipefail
 
+if [ $# -ne 2 ] || [ ! -f "$1/CMakeLists.txt" ]; then
+  echo "usage: package.sh SOURCE_DIR BUILD_DIR (SOURCE_DIR holds the project's CMakeLists.txt)" >&2
+  exit 2
+fi
 source_dir=$(realpath "$1")
 build_dir=$2
 here=$(dirname "$(realpath "$0")")
@@ -91,4 +95,8 @@ for case in "${cases[@]}"; do
   step "started $program from $cwd: data $expect as expected"
 done
 
+# The installed data is read-only to the game: nothing in it changes or appears while it plays.
+(cd "$usr/share/burstify3" && find . -type f -exec md5sum {} + | sort -k2) >"$root/data-before"
 "$here/play-through.sh" "$usr/bin/burstify3" 1920x1080
+(cd "$usr/share/burstify3" && find . -type f -exec md5sum {} + | sort -k2) >"$root/data-after"
+diff "$root/data-before" "$root/data-after" >&2 || fail "the game changed its installed data folder"

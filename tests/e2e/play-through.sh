@@ -10,8 +10,13 @@
 # Exit status 77 (skipped) when the X tools are missing outside CI.
 set -euo pipefail
 
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "usage: play-through.sh PROGRAM [WIDTHxHEIGHT] (PROGRAM must be an executable file)" >&2
+  exit 2
+fi
 program=$(realpath "$1")
 screen=${2:-1024x768}
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "play-through: screen size must be WIDTHxHEIGHT, not $screen" >&2; exit 2; }
 screen_w=${screen%x*}
 screen_h=${screen#*x}
 
@@ -192,5 +197,7 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+# The game writes no file, wherever it is started.
+[ -z "$(ls -A "$work/cwd")" ] || fail "the program wrote into the folder it was started from: $(ls -A "$work/cwd")"
 passed=true
 step "passed"
