@@ -15,6 +15,10 @@ EM_JS(void, PublishFrames, (double frames), { Module['burstifyFrames'] = frames;
 EM_JS(void, TellPageGameEnded, (), {
     if (Module['onGameEnd']) Module['onGameEnd']();
 });
+// The program then returns from main() without a word to the page, whose runtime stays alive.
+EM_JS(void, TellPageStartFailed, (const char* reason), {
+    if (Module['onStartFailed']) Module['onStartFailed'](UTF8ToString(reason));
+});
 
 class BrowserBackend final : public Backend {
 public:
@@ -22,7 +26,9 @@ public:
 
     bool Open(const WindowConfig& config, std::string* error) override {
         fps_ = config.fps;
-        return window_->Open(config, error);
+        if (window_->Open(config, error)) return true;
+        TellPageStartFailed(error->c_str());
+        return false;
     }
     void Close() override { window_->Close(); }
     void Poll(RawInput* input) override { window_->Poll(input); }

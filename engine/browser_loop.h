@@ -14,10 +14,12 @@ namespace engine {
 // 1000/fps ms each. A callback that comes a little early takes its frame and the next ones pay it back, so
 // a 60 Hz monitor gives exactly one frame per callback despite jitter, and the long-run rate is exact.
 // A callback runs at most max_burst frames; a late callback's backlog is caught up over the next ones, but
-// of a long stall (a hidden tab) only a few frames are made up and the rest is forgiven.
+// of a long stall (a hidden tab) only a few frames are made up and the rest is forgiven. Six frames a
+// callback keep a page that manages only 10 pictures a second (software WebGL on a busy machine) at the
+// game's speed.
 class FramePacer {
 public:
-    explicit FramePacer(int fps, int max_burst = 4)
+    explicit FramePacer(int fps, int max_burst = 6)
         : period_ms_(1000.0 / (fps > 0 ? fps : 60)), max_burst_(max_burst > 0 ? max_burst : 1) {}
 
     // Frames to run now; now_ms is any monotonic clock in milliseconds. The first call gives one frame.

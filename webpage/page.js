@@ -8,8 +8,6 @@
   const status = document.getElementById('status');
   const progress = document.getElementById('progress');
   const again = document.getElementById('again');
-  // The last engine log lines, shown when the game cannot start.
-  const log = [];
 
   function show(text, { fraction = null, offerAgain = false } = {}) {
     status.textContent = text;
@@ -20,11 +18,8 @@
     if (offerAgain) again.focus();
   }
 
-  function remember(text) {
-    console.log(text);
-    log.push(String(text));
-    if (log.length > 5) log.shift();
-  }
+  // The engine log goes to standard error: it is a record of what happened, not a page error.
+  const log = (text) => console.log(text);
 
   again.addEventListener('click', () => window.location.reload());
   // Alt+Enter takes the page in and out of the browser's full screen, where the canvas simply fills the
@@ -50,9 +45,8 @@
     canvas,
     // Frames the game has run; the engine updates it after every animation frame.
     burstifyFrames: 0,
-    // The engine log goes to standard error: it is a record of what happened, not a page error.
-    print: remember,
-    printErr: remember,
+    print: log,
+    printErr: log,
     // The loader reports "Downloading data... (done/total)" while the data package arrives.
     setStatus(text) {
       if (!text) return;
@@ -70,10 +64,9 @@
     onGameEnd() {
       show('Thanks for playing Burstify 3.', { offerAgain: true });
     },
-    // main() returned without running the game: it could not start (no WebGL, say).
-    onExit(code) {
-      const reason = log.length ? ` ${log[log.length - 1]}` : '';
-      show(code === 0 ? 'The game has ended.' : `The game could not start.${reason}`, { offerAgain: true });
+    // The engine could not open its window (no WebGL, say): the game never starts.
+    onStartFailed(reason) {
+      show(`The game could not start: ${reason}`, { offerAgain: true });
     },
     onAbort(what) {
       show(`The game stopped: ${what}`, { offerAgain: true });

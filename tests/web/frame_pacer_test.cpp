@@ -22,6 +22,10 @@ struct Paced {
     int frames = 0;
     int most_in_one_callback = 0;
     int callbacks_without_frame = 0;
+    double last_callback_ms = 0;  // after the start
+
+    // The frames owed by the last callback: one at once, then 60 a second.
+    double Owed() const { return 1 + last_callback_ms * 60 / 1000; }
 };
 
 // Drives a pacer with callbacks at the monitor's rate for the given real time.
@@ -37,6 +41,7 @@ Paced Drive(engine::FramePacer& pacer, const Monitor& monitor, double seconds, d
         noise = noise * 1664525u + 1013904223u;  // deterministic jitter in [-1, 1]
         const double wobble = (static_cast<double>(noise >> 8) / double(1u << 24) * 2 - 1) * monitor.jitter_ms;
         const int due = pacer.FramesDue(start_ms + scheduled + wobble);
+        run.last_callback_ms = scheduled;
         run.frames += due;
         run.most_in_one_callback = std::max(run.most_in_one_callback, due);
         if (due == 0) ++run.callbacks_without_frame;
@@ -70,11 +75,22 @@ TEST(FramePacer, ASixtyHertzMonitorGetsExactlyOneFramePerCallbackDespiteJitter) 
     EXPECT_EQ(run.callbacks_without_frame, 0);
 }
 
-TEST(FramePacer, ASlowMonitorRunsTwoFramesPerCallback) {
-    engine::FramePacer pacer(60);
-    const Paced run = Drive(pacer, {"30 Hz", 30, 0.5}, 10);
-    EXPECT_NEAR(run.frames, 600, 2);
-    EXPECT_EQ(run.most_in_one_callback, 2);
+TEST(FramePacer, APageThatDrawsSlowlyStillRunsAtTheGamesSpeed) {
+    struct Case {
+        Monitor monitor;
+        int frames_per_callback;
+    };
+    const Case cases[] = {
+        {{"30 Hz", 30, 0.5}, 2},
+        {{"10 Hz, software WebGL on a busy machine", 10, 2}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.monitor.name);
+        engine::FramePacer pacer(60);
+        const Paced run = Drive(pacer, c.monitor, 10);
+        EXPECT_NEAR(run.frames, run.Owed(), 2);
+        EXPECT_EQ(run.most_in_one_callback, c.frames_per_callback);
+    }
 }
 
 TEST(FramePacer, CatchesUpAfterHiccupsOfABusyPage) {

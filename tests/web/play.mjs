@@ -305,13 +305,16 @@ async function play(page, url) {
   check('the screen is letterboxed between black bars', fit.x > 0 && bars, `bars ${fit.x} pixels wide`);
 
   // 60 frames a second of real time, measured by the page's own clock over several seconds.
-  // The browser's own animation frames are counted too: below 15 a second the page cannot keep up.
+  // The browser's own animation frames are counted too: below 10 a second the page cannot keep up. The
+  // count starts once the screenshot's pause is made up, and runs long enough that frames still owed at
+  // either end do not matter.
+  await sleep(1000);
   const [frames, drawn, seconds] = await page.evaluate(() => new Promise((resolve) => {
     const start = [Module.burstifyFrames, performance.now()];
     let callbacks = 0;
     const count = (now) => {
       ++callbacks;
-      if (now - start[1] < 4000) requestAnimationFrame(count);
+      if (now - start[1] < 6000) requestAnimationFrame(count);
       else resolve([Module.burstifyFrames - start[0], callbacks, (performance.now() - start[1]) / 1000]);
     };
     requestAnimationFrame(count);
