@@ -13,9 +13,9 @@ namespace {
 struct Monitor {
     const char* name;
     double hz;
-    double jitter_ms;        // each callback comes up to this much early or late
-    int hiccup_every = 0;    // every so many callbacks the page is busy ...
-    double hiccup_ms = 0;    // ... and the next callback comes this much later
+    double jitter_ms;      // each callback comes up to this much early or late
+    int hiccup_every = 0;  // every so many callbacks the page is busy ...
+    double hiccup_ms = 0;  // ... and the next callback comes this much later
 };
 
 struct Paced {
@@ -39,7 +39,8 @@ Paced Drive(engine::FramePacer& pacer, const Monitor& monitor, double seconds, d
         const double scheduled = i * interval + late;
         if (scheduled >= seconds * 1000) break;
         noise = noise * 1664525u + 1013904223u;  // deterministic jitter in [-1, 1]
-        const double wobble = (static_cast<double>(noise >> 8) / double(1u << 24) * 2 - 1) * monitor.jitter_ms;
+        const double wobble =
+            (static_cast<double>(noise >> 8) / double(1u << 24) * 2 - 1) * monitor.jitter_ms;
         const int due = pacer.FramesDue(start_ms + scheduled + wobble);
         run.last_callback_ms = scheduled;
         run.frames += due;
@@ -51,9 +52,8 @@ Paced Drive(engine::FramePacer& pacer, const Monitor& monitor, double seconds, d
 
 TEST(FramePacer, RunsSixtyFramesPerSecondWhateverTheMonitorRate) {
     const Monitor monitors[] = {
-        {"60 Hz", 60, 0},          {"60 Hz with jitter", 60, 2},  {"59.94 Hz", 59.94, 0.5},
-        {"75 Hz", 75, 0.5},        {"120 Hz", 120, 1},            {"144 Hz", 144, 1},
-        {"240 Hz", 240, 0.3},      {"165 Hz", 165, 0.5},
+        {"60 Hz", 60, 0},   {"60 Hz with jitter", 60, 2}, {"59.94 Hz", 59.94, 0.5}, {"75 Hz", 75, 0.5},
+        {"120 Hz", 120, 1}, {"144 Hz", 144, 1},           {"240 Hz", 240, 0.3},     {"165 Hz", 165, 0.5},
     };
     for (const Monitor& monitor : monitors) {
         SCOPED_TRACE(monitor.name);
@@ -147,7 +147,8 @@ TEST(FramePacer, OtherRatesAndAMissingRate) {
         int fps;
         double expected_period_ms;
     };
-    for (const Case& c : {Case{30, 1000.0 / 30}, Case{100, 10}, Case{0, 1000.0 / 60}, Case{-5, 1000.0 / 60}}) {
+    for (const Case& c :
+         {Case{30, 1000.0 / 30}, Case{100, 10}, Case{0, 1000.0 / 60}, Case{-5, 1000.0 / 60}}) {
         SCOPED_TRACE(c.fps);
         engine::FramePacer pacer(c.fps);
         EXPECT_DOUBLE_EQ(pacer.PeriodMs(), c.expected_period_ms);
