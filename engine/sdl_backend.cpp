@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -46,6 +47,29 @@ std::string NoDisplayReason() {
     return reason + "; SDL: " + SDL_GetError() + ")";
 }
 
+// Starts SDL's video on a driver that shows a window. Left to itself SDL falls back to an off-screen
+// driver when there is no display, and the game would run unseen, with no way to close it, until killed.
+// A driver the player names in SDL_VIDEODRIVER is used as given.
+bool StartVideo() {
+#ifndef __EMSCRIPTEN__
+    if (!IsSet(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        std::string drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            // Without a compositor to name, the Wayland library only prints a complaint of its own.
+            if (name == "wayland" && !IsSet(SDL_getenv("WAYLAND_DISPLAY"))) continue;
+            drivers += (drivers.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return started;
+    }
+#endif
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override { Close(); }
@@ -56,7 +80,7 @@ public:
                      " is not valid";
             return false;
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!StartVideo()) {
             *error = NoDisplayReason();
             return false;
         }
