@@ -220,7 +220,7 @@ async function play(page, url) {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
 
-  // Hold the data package back a little so that the loading state can be seen whatever the machine.
+  // Hold the data package back until the loading state has been seen, however fast the machine.
   let releaseData;
   const dataHeld = new Promise((resolve) => (releaseData = resolve));
   await page.route('**/burstify3.data', async (route) => {
