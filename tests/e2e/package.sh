@@ -66,8 +66,8 @@ for path in "${expected[@]}"; do
 done
 [ -x "$usr/bin/burstify3" ] || fail "/usr/bin/burstify3 is not executable"
 desktop-file-validate "$usr/share/applications/burstify3.desktop" || fail "invalid desktop entry"
-appstreamcli validate --no-net "$usr/share/metainfo/org.burstify.burstify3.metainfo.xml" >/dev/null ||
-  fail "invalid AppStream metainfo"
+# The whole tree: the metainfo, and the desktop entry and icons it refers to.
+appstreamcli validate-tree --no-net "$root" >/dev/null || fail "invalid AppStream metainfo"
 
 # Without a display the program stops at once (status 1) after it has looked for its data, so the log shows
 # whether it found it. Started from the root folder, through a symbolic link (as from /usr/games), and as a
