@@ -197,6 +197,8 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+# It found all its data: no picture, font or score file failed to load.
+! grep -iE "can't|incorrect|fail|error" "$work/program.log" >&2 || fail "the program logged a failure"
 # The game writes no file, wherever it is started.
 [ -z "$(ls -A "$work/cwd")" ] || fail "the program wrote into the folder it was started from: $(ls -A "$work/cwd")"
 passed=true
