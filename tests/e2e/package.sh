@@ -48,7 +48,7 @@ step "depends: $depends"
 for needed in libsdl2-2.0-0 libsdl2-image-2.0-0; do
   grep -qw -- "$needed" <<<"$depends" || fail "the package does not depend on $needed"
 done
-# A sanitizer or debug build must never be what gets shipped.
+# A sanitizer build must never be what gets shipped.
 ! grep -q asan <<<"$depends" || fail "the package depends on the address sanitizer runtime"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-deb.XXXXXX")
