@@ -91,7 +91,10 @@ public:
         // In a page, full screen means filling the page: the canvas follows the page's size (webpage/).
         const Uint32 flags = SDL_WINDOW_RESIZABLE;
 #else
-        const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Hidden until the renderer is made: an OpenGL renderer re-creates the window, and showing it twice
+        // under a window manager can leave SDL waiting for ever for the second window to be mapped.
+        const Uint32 flags =
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config.width, config.height, flags);
@@ -102,6 +105,7 @@ public:
                                                          (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail("can't create a renderer", error);
+        SDL_ShowWindow(window_);
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) vsync_ = false;
 
