@@ -3,8 +3,10 @@
 // (median, 99th percentile, worst) against the 16.67 ms period, and the processor time the program used
 // per second of wall time (getrusage; the X server's own work is not counted).
 //
-//   tests/sdl_smoke.sh build/release/bench/frame_pacing [seconds] [windowed]     (under Xvfb)
-//   build/release/bench/frame_pacing [seconds] [windowed]                        (on a desktop)
+//   tests/sdl_smoke.sh build/release/bench/frame_pacing [seconds] [windowed] [empty]     (under Xvfb)
+//   build/release/bench/frame_pacing [seconds] [windowed] [empty]                        (on a desktop)
+// "empty" frames draw nothing, which shows the limiter's own precision and cost where drawing in software
+// (as on Xvfb) takes most of a period.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -44,16 +46,23 @@ void Quad(HTEXTURE tex, float x, float y, float w, float h, std::uint32_t colour
 }
 
 // What the menu draws: background, translucent text panel, four buttons, a firework of sparks.
+bool g_empty = false;
+
 bool MenuLikeFrame() {
     const Clock::time_point start = Clock::now();
     g_starts.push_back(start);
     float x = 0, y = 0;
     g_hge->Input_GetMousePos(&x, &y);
+    if (g_empty) {
+        g_work_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return start >= g_end;
+    }
     g_hge->Gfx_BeginScene(0);
     g_hge->Gfx_Clear(0xFFFFFFFF);
     Quad(g_background, 0, 0, 1024, 768, 0xFFFFFFFF);
     Quad(g_panel, 52, 40, 920, 412, 0xAAFFFFFF);
-    for (int i = 0; i < 4; ++i) Quad(g_button, 60.0f + 230.0f * static_cast<float>(i), 560, 200, 100, 0xAAFFFFFF);
+    for (int i = 0; i < 4; ++i)
+        Quad(g_button, 60.0f + 230.0f * static_cast<float>(i), 560, 200, 100, 0xAAFFFFFF);
     for (int i = 0; i < 50; ++i) {
         const float t = static_cast<float>(g_starts.size() % 60 + static_cast<std::size_t>(i));
         Quad(g_spark, 500 + 3 * t, 300 + static_cast<float>(i % 7) * t, 27, 27, 0xFFFFFFFF);
@@ -66,7 +75,9 @@ bool MenuLikeFrame() {
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -81,9 +92,16 @@ double Percentile(std::vector<double> values, double p) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const bool windowed = argc > 2 && std::string(argv[2]) == "windowed";
-    if (!(seconds > 0) || (argc > 2 && !windowed)) {
-        std::fprintf(stderr, "usage: %s [seconds > 0] [windowed]\n", argv[0]);
+    bool windowed = false;
+    bool usage_error = !(seconds > 0);
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        windowed |= option == "windowed";
+        g_empty |= option == "empty";
+        usage_error |= option != "windowed" && option != "empty";
+    }
+    if (usage_error) {
+        std::fprintf(stderr, "usage: %s [seconds > 0] [windowed] [empty]\n", argv[0]);
         return 2;
     }
     engine::UseSdlBackend();
@@ -133,15 +151,18 @@ int main(int argc, char** argv) {
     const double period = 1000.0 / 60.0;
     const auto within = std::count_if(intervals.begin(), intervals.end(),
                                       [period](double ms) { return ms > period - 1 && ms < period + 1; });
-    std::printf("renderer %s, display %d x %d at %d Hz, window %d x %d\n", info.name ? info.name : "?", mode.w,
-                mode.h, mode.refresh_rate, window_w, window_h);
+    std::printf("renderer %s, display %d x %d at %d Hz, window %d x %d\n", info.name ? info.name : "?",
+                mode.w, mode.h, mode.refresh_rate, window_w, window_h);
     std::printf("frames %zu in %.2f s: %.2f frames/s (engine counter %d)\n", g_starts.size(), wall,
                 static_cast<double>(g_starts.size()) / wall, fps_counter);
-    std::printf("frame interval  median %.3f ms  p99 %.3f ms  worst %.3f ms  (period %.3f ms; %.1f%% within 1 ms)\n",
-                Percentile(intervals, 50), Percentile(intervals, 99),
-                intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), period,
-                intervals.empty() ? 0.0 : 100.0 * static_cast<double>(within) / static_cast<double>(intervals.size()));
-    std::printf("frame work      median %.3f ms  p99 %.3f ms\n", Percentile(g_work_ms, 50), Percentile(g_work_ms, 99));
+    std::printf(
+        "frame interval  median %.3f ms  p99 %.3f ms  worst %.3f ms  (period %.3f ms; %.1f%% within 1 ms)\n",
+        Percentile(intervals, 50), Percentile(intervals, 99),
+        intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()), period,
+        intervals.empty() ? 0.0
+                          : 100.0 * static_cast<double>(within) / static_cast<double>(intervals.size()));
+    std::printf("frame work      median %.3f ms  p99 %.3f ms\n", Percentile(g_work_ms, 50),
+                Percentile(g_work_ms, 99));
     std::printf("cpu             %.1f ms per wall second (%.1f%% of one core)\n", 1000.0 * cpu / wall,
                 100.0 * cpu / wall);
     return 0;

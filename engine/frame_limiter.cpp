@@ -3,7 +3,8 @@
 namespace engine {
 
 FrameLimiter::FrameLimiter(int fps, Clock::time_point start)
-    : period_(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000LL / (fps > 0 ? fps : 60)))),
+    : period_(std::chrono::duration_cast<Clock::duration>(
+          std::chrono::nanoseconds(1'000'000'000LL / (fps > 0 ? fps : 60)))),
       deadline_(start + period_) {}
 
 FrameLimiter::Clock::time_point FrameLimiter::Next(Clock::time_point now) {

@@ -13,7 +13,8 @@ ScreenFit FitScreen(int window_w, int window_h, int logical_w, int logical_h) {
         return fit;
     }
     // Compare in integers so that an exact multiple is recognised as one.
-    const bool width_limits = static_cast<long long>(window_w) * logical_h <= static_cast<long long>(window_h) * logical_w;
+    const bool width_limits =
+        static_cast<long long>(window_w) * logical_h <= static_cast<long long>(window_h) * logical_w;
     if (width_limits) {
         fit.width = window_w;
         fit.height = static_cast<int>(static_cast<long long>(logical_h) * window_w / logical_w);
@@ -34,7 +35,8 @@ void WindowToLogical(const ScreenFit& fit, int window_w, int window_h, int logic
                      float wy, float* lx, float* ly) {
     float x = (wx - static_cast<float>(fit.x)) / fit.scale;
     float y = (wy - static_cast<float>(fit.y)) / fit.scale;
-    const bool in_window = wx >= 0 && wy >= 0 && wx < static_cast<float>(window_w) && wy < static_cast<float>(window_h);
+    const bool in_window =
+        wx >= 0 && wy >= 0 && wx < static_cast<float>(window_w) && wy < static_cast<float>(window_h);
     if (in_window) {
         x = std::clamp(x, 0.0f, static_cast<float>(logical_w));
         y = std::clamp(y, 0.0f, static_cast<float>(logical_h));

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A started headless engine on a 64 x 48 screen, released at the end of the test.
 class EngineTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);
@@ -31,8 +31,9 @@ protected:
         hge->System_SetState(HGE_SCREENWIDTH, 64);
         hge->System_SetState(HGE_SCREENHEIGHT, 48);
         ASSERT_TRUE(hge->System_Initiate());
-        scratch = fs::temp_directory_path() /
-                  ("engine_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        scratch =
+            fs::temp_directory_path() /
+            ("engine_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(scratch);
     }
 
@@ -322,7 +323,9 @@ TEST_F(EngineTest, RandomIntFollowsTheScriptThenTheSeed) {
     EXPECT_EQ(hge->Random_Int(0, 1000), first[0]);
 }
 
-bool NeverDone() { return false; }
+bool NeverDone() {
+    return false;
+}
 
 TEST_F(EngineTest, FpsCountsTheFramesOfTheLastSecondOnTheVirtualClock) {
     struct Case {
@@ -489,11 +492,11 @@ TEST(ScreenFit, KeepsTheAspectCentredAndKnowsWholeScales) {
     const Case cases[] = {
         {1024, 768, {0, 0, 1024, 768, 1.0f, true}},
         {2048, 1536, {0, 0, 2048, 1536, 2.0f, true}},
-        {1280, 1024, {0, 32, 1280, 960, 1.25f, false}},   // bars above and below
+        {1280, 1024, {0, 32, 1280, 960, 1.25f, false}},       // bars above and below
         {1920, 1080, {240, 0, 1440, 1080, 1.40625f, false}},  // bars left and right
-        {3072, 1536, {512, 0, 2048, 1536, 2.0f, true}},    // whole scale with bars
+        {3072, 1536, {512, 0, 2048, 1536, 2.0f, true}},       // whole scale with bars
         {1023, 767, {0, 0, 1022, 767, 767.0f / 768, false}},
-        {0, 768, {0, 0, 0, 768, 1.0f, true}},              // a minimised window
+        {0, 768, {0, 0, 0, 768, 1.0f, true}},  // a minimised window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window_w << " x " << c.window_h);

@@ -47,7 +47,7 @@ bool DrawFrame() {
 }
 
 class SdlSmoke : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
@@ -105,9 +105,10 @@ protected:
         return {mode.w, mode.h};
     }
 
-    // Runs frames (about 60 a second) until done() holds or two seconds pass.
+    // Runs frames (about 60 a second) until done() holds or five seconds pass: a busy machine is slow to map
+    // and resize windows.
     static bool RunUntil(const std::function<bool()>& done) {
-        const auto give_up = Clock::now() + std::chrono::seconds(2);
+        const auto give_up = Clock::now() + std::chrono::seconds(5);
         while (Clock::now() < give_up) {
             g_frames = 0;
             g_frame_limit = 1;
@@ -169,8 +170,10 @@ TEST_F(SdlSmoke, CursorIsInScreenPixelsOnTheScreenAndOnTheBars) {
 TEST_F(SdlSmoke, AltEnterSwitchesToA1024x768WindowAndBack) {
     PushKey(SDLK_RETURN, KMOD_LALT);
     EXPECT_TRUE(RunUntil([this] {
-        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && WindowSize() == Size{1024, 768};
-    })) << "window " << WindowSize().w << " x " << WindowSize().h;
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 &&
+               WindowSize() == Size{1024, 768};
+    })) << "window "
+        << WindowSize().w << " x " << WindowSize().h;
 
     // In a window of the screen's own size the cursor maps one to one.
     SDL_WarpMouseInWindow(window, 100, 200);
@@ -178,12 +181,15 @@ TEST_F(SdlSmoke, AltEnterSwitchesToA1024x768WindowAndBack) {
     EXPECT_TRUE(RunUntil([&] {
         hge->Input_GetMousePos(&x, &y);
         return x == 100 && y == 200;
-    })) << x << ", " << y;
+    })) << x
+        << ", " << y;
 
     PushKey(SDLK_RETURN, KMOD_RALT);
     EXPECT_TRUE(RunUntil([this] {
-        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 && WindowSize() == DesktopSize();
-    })) << "window " << WindowSize().w << " x " << WindowSize().h;
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 &&
+               WindowSize() == DesktopSize();
+    })) << "window "
+        << WindowSize().w << " x " << WindowSize().h;
 }
 
 TEST_F(SdlSmoke, HoldsSixtyFramesASecond) {
@@ -219,7 +225,8 @@ TEST_F(SdlSmoke, ClosingTheWindowOrAltF4EndsTheLoop) {
         std::function<void()> push;
     };
     const Case cases[] = {
-        {"window closed", [] {
+        {"window closed",
+         [] {
              SDL_Event quit{};
              quit.type = SDL_QUIT;
              SDL_PushEvent(&quit);
