@@ -10,3 +10,5 @@ WEB_BUILD_PACKAGES=(cmake ninja-build dpkg-dev emscripten python3)
 WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium nodejs)
 # The asset tools (tools/make-assets): PNG writing, font rendering and the typeface.
 ASSET_PACKAGES=(libpng-dev libfreetype-dev fonts-dejavu-core)
+# xprop: the window smoke test (tests/sdl_smoke.sh) waits for the window manager before opening a window.
+TEST_PACKAGES+=(x11-utils)
