@@ -1,6 +1,6 @@
-// The desktop window backend on a real X server (ctest runs it under Xvfb at 1280 x 1024 with a window
-// manager): full screen on the desktop's mode, the cursor mapped over the letterbox bars, Alt+Enter, the
-// rate held at 60 frames a second, and the ways the loop ends.
+// The desktop window backend on a real X server (ctest runs it on Xvfb at 1280 x 1024 with a window
+// manager, through tests/sdl_smoke.sh): full screen on the desktop's mode, the cursor mapped over the
+// letterbox bars, Alt+Enter, the rate held at 60 frames a second, and the ways the loop ends.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -51,7 +51,10 @@ class SdlSmoke : public testing::Test {
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
-            GTEST_SKIP() << "no X display to test the window on (DISPLAY is not set); ctest runs this under "
+            GTEST_SKIP()
+                << "no X display to test the window on (DISPLAY is not set); ctest runs this on a virtual "
+                   "X server through tests/sdl_smoke.sh";
+            ctest runs this "
                             "xvfb-run";
         }
         engine::UseSdlBackend();
