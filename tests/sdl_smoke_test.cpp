@@ -54,8 +54,6 @@ class SdlSmoke : public testing::Test {
             GTEST_SKIP()
                 << "no X display to test the window on (DISPLAY is not set); ctest runs this on a virtual "
                    "X server through tests/sdl_smoke.sh";
-            ctest runs this "
-                            "xvfb-run";
         }
         engine::UseSdlBackend();
         engine::SetLogSink([this](const std::string& line) { log.push_back(line); });
