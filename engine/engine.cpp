@@ -222,7 +222,10 @@ bool Engine::Frame() {
     backend_->Poll(&input);
     mouse_x_ = input.mouse_x;
     mouse_y_ = input.mouse_y;
-    key_ = input.key_downs.empty() ? 0 : input.key_downs.front();
+    // One code per frame: the left button wins, so a key pressed in the same frame never swallows a click.
+    const bool clicked =
+        std::find(input.key_downs.begin(), input.key_downs.end(), HGEK_LBUTTON) != input.key_downs.end();
+    key_ = clicked ? HGEK_LBUTTON : input.key_downs.empty() ? 0 : input.key_downs.front();
     if (input.quit) return true;
 
     // Close the second before counting this frame: a frame that starts exactly one second after the

@@ -265,7 +265,12 @@ TEST_F(EngineTest, KeyIsSeenInTheFrameItWentDownOnly) {
     headless::RunFrame();
     headless::PressKey(HGEK_SPACE);
     headless::RunFrame();
-    EXPECT_EQ(g_keys, (std::vector<int>{HGEK_LBUTTON, HGEK_LBUTTON, 0, 0, HGEK_SPACE, HGEK_SPACE}));
+    // A key that went down before the click in the same frame does not hide the click.
+    headless::PressKey(HGEK_SPACE);
+    headless::PressKey(HGEK_LBUTTON);
+    headless::RunFrame();
+    EXPECT_EQ(g_keys, (std::vector<int>{HGEK_LBUTTON, HGEK_LBUTTON, 0, 0, HGEK_SPACE, HGEK_SPACE, HGEK_LBUTTON,
+                                        HGEK_LBUTTON}));
 }
 
 TEST_F(EngineTest, MouseCarriesOverBetweenFrames) {
