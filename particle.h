@@ -12,8 +12,8 @@ class particle {
 public:
     // degree: direction of flight clockwise from straight up (any integer); speed in pixels per frame;
     // lifetime in clock milliseconds.
-    particle(unsigned long const& texture, float const& x, float const& y, float const& speed, int const& degree,
-             int const& lifetime);
+    particle(unsigned long const& texture, float const& x, float const& y, float const& speed,
+             int const& degree, int const& lifetime);
     ~particle();
     particle(const particle&) = delete;
     particle& operator=(const particle&) = delete;

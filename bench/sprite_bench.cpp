@@ -75,9 +75,9 @@ void BM_SpriteFrame(benchmark::State& state) {
     const int draw_calls = headless::FrameDrawCalls();
     if (draw_calls != 2) state.SkipWithError("expected one draw call per texture run");
     state.counters["draw_calls"] = draw_calls;
-    state.counters["time_per_sprite"] = benchmark::Counter(static_cast<double>(kSprites + 1),
-                                                           benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+    state.counters["time_per_sprite"] =
+        benchmark::Counter(static_cast<double>(kSprites + 1),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * (kSprites + 1));
 }
 BENCHMARK(BM_SpriteFrame)->Unit(benchmark::kMicrosecond);

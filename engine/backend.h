@@ -57,7 +57,8 @@ public:
     virtual void Clear(std::uint32_t argb) = 0;
     // Draws quad_count quads (4 vertices each, in hgeVertex order 0..3) with one texture and blend.
     // Texture 0, or a handle the backend does not know, draws the quads in their vertex colours alone.
-    virtual void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) = 0;
+    virtual void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices,
+                           std::size_t quad_count) = 0;
     virtual void Present() = 0;
 
     // Runs frame() once per frame, held at the configured rate, until it returns true. A browser backend

@@ -21,7 +21,7 @@ EM_JS(void, TellPageStartFailed, (const char* reason), {
 });
 
 class BrowserBackend final : public Backend {
-  public:
+public:
     explicit BrowserBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
 
     bool Open(const WindowConfig& config, std::string* error) override {
@@ -56,7 +56,7 @@ class BrowserBackend final : public Backend {
 
     void SetShown(bool shown) { shown_ = shown; }
 
-  private:
+private:
     std::unique_ptr<Backend> window_;
     int fps_ = 60;
     bool shown_ = true;

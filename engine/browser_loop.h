@@ -18,7 +18,7 @@ namespace engine {
 // callback keep a page that manages only 10 pictures a second (software WebGL on a busy machine) at the
 // game's speed.
 class FramePacer {
-  public:
+public:
     explicit FramePacer(int fps, int max_burst = 6)
         : period_ms_(1000.0 / (fps > 0 ? fps : 60)), max_burst_(max_burst > 0 ? max_burst : 1) {}
 
@@ -46,7 +46,7 @@ class FramePacer {
 
     double PeriodMs() const { return period_ms_; }
 
-  private:
+private:
     double Slack() const { return period_ms_ / 4; }
 
     double period_ms_;

@@ -76,7 +76,8 @@ bool ReadFile(const char* filename, std::vector<std::uint8_t>* bytes, std::strin
     }
     std::uint8_t chunk[16384];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + got);
     const bool failed = std::ferror(file) != 0;
     const int read_errno = errno;
     std::fclose(file);
@@ -254,9 +255,15 @@ void Engine::System_Log(const char* format, ...) {
 
 void Engine::System_SetState(hgeBoolState state, bool value) {
     switch (state) {
-        case HGE_WINDOWED: config_.windowed = value; break;
-        case HGE_USESOUND: use_sound_ = value; break;
-        case HGE_HIDEMOUSE: config_.hide_mouse = value; break;
+        case HGE_WINDOWED:
+            config_.windowed = value;
+            break;
+        case HGE_USESOUND:
+            use_sound_ = value;
+            break;
+        case HGE_HIDEMOUSE:
+            config_.hide_mouse = value;
+            break;
     }
 }
 
@@ -266,9 +273,15 @@ void Engine::System_SetState(hgeFuncState state, hgeCallback value) {
 
 void Engine::System_SetState(hgeIntState state, int value) {
     switch (state) {
-        case HGE_SCREENWIDTH: config_.width = value; break;
-        case HGE_SCREENHEIGHT: config_.height = value; break;
-        case HGE_FPS: config_.fps = value; break;
+        case HGE_SCREENWIDTH:
+            config_.width = value;
+            break;
+        case HGE_SCREENHEIGHT:
+            config_.height = value;
+            break;
+        case HGE_FPS:
+            config_.fps = value;
+            break;
     }
 }
 
@@ -278,20 +291,28 @@ void Engine::System_SetState(hgeStringState state, const char* value) {
 
 bool Engine::System_GetState(hgeBoolState state) {
     switch (state) {
-        case HGE_WINDOWED: return config_.windowed;
-        case HGE_USESOUND: return use_sound_;
-        case HGE_HIDEMOUSE: return config_.hide_mouse;
+        case HGE_WINDOWED:
+            return config_.windowed;
+        case HGE_USESOUND:
+            return use_sound_;
+        case HGE_HIDEMOUSE:
+            return config_.hide_mouse;
     }
     return false;
 }
 
-hgeCallback Engine::System_GetState(hgeFuncState state) { return state == HGE_FRAMEFUNC ? frame_func_ : nullptr; }
+hgeCallback Engine::System_GetState(hgeFuncState state) {
+    return state == HGE_FRAMEFUNC ? frame_func_ : nullptr;
+}
 
 int Engine::System_GetState(hgeIntState state) {
     switch (state) {
-        case HGE_SCREENWIDTH: return config_.width;
-        case HGE_SCREENHEIGHT: return config_.height;
-        case HGE_FPS: return config_.fps;
+        case HGE_SCREENWIDTH:
+            return config_.width;
+        case HGE_SCREENHEIGHT:
+            return config_.height;
+        case HGE_FPS:
+            return config_.fps;
     }
     return 0;
 }
@@ -432,11 +453,21 @@ int Engine::Texture_GetHeight(HTEXTURE tex, bool) {
 
 }  // namespace
 
-void SetBackendFactory(BackendFactory factory) { g_factory = factory; }
-void SetLogSink(LogSink sink) { g_log_sink = std::move(sink); }
-void SetClockSource(std::function<std::int64_t()> source) { g_clock_source = std::move(source); }
-bool InitiateFailed() { return g_initiate_failed; }
-FrameStats LastFrameStats() { return g_last_stats; }
+void SetBackendFactory(BackendFactory factory) {
+    g_factory = factory;
+}
+void SetLogSink(LogSink sink) {
+    g_log_sink = std::move(sink);
+}
+void SetClockSource(std::function<std::int64_t()> source) {
+    g_clock_source = std::move(source);
+}
+bool InitiateFailed() {
+    return g_initiate_failed;
+}
+FrameStats LastFrameStats() {
+    return g_last_stats;
+}
 
 void SeedRandom(std::uint32_t seed) {
     g_random.seed(seed);
@@ -447,19 +478,25 @@ void ScriptRandom(const std::vector<int>& results) {
     g_scripted_random.insert(g_scripted_random.end(), results.begin(), results.end());
 }
 
-std::size_t ScriptedRandomLeft() { return g_scripted_random.size(); }
+std::size_t ScriptedRandomLeft() {
+    return g_scripted_random.size();
+}
 
-bool RunOneFrame() { return g_engine ? g_engine->Frame() : true; }
+bool RunOneFrame() {
+    return g_engine ? g_engine->Frame() : true;
+}
 
-int EngineReferences() { return g_engine ? g_engine->references : 0; }
+int EngineReferences() {
+    return g_engine ? g_engine->references : 0;
+}
 
 }  // namespace engine
 
 HGE* hgeCreate(int ver) {
     if (ver != HGE_VERSION) {
         char line[96];
-        std::snprintf(line, sizeof line, "hgeCreate: interface version 0x%X asked for, this engine is 0x%X", ver,
-                      HGE_VERSION);
+        std::snprintf(line, sizeof line, "hgeCreate: interface version 0x%X asked for, this engine is 0x%X",
+                      ver, HGE_VERSION);
         engine::WriteLog(line);
         return nullptr;
     }

@@ -7,7 +7,7 @@
 namespace engine {
 
 class FrameLimiter {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     // fps of 0 or less is taken as 60: a loop without a rate would spin a core.
@@ -20,7 +20,7 @@ class FrameLimiter {
 
     Clock::duration Period() const { return period_; }
 
-  private:
+private:
     Clock::duration period_;
     Clock::time_point deadline_;
 };
@@ -29,13 +29,13 @@ class FrameLimiter {
 // vsync but do not block (a minimised window, a remote display); the loop would then spin a core and the
 // game, which counts motion per frame, would race.
 class VsyncCheck {
-  public:
+public:
     explicit VsyncCheck(FrameLimiter::Clock::duration period) : period_(period) {}
 
     // Records one frame interval; false once frames have come too fast for long enough to distrust vsync.
     bool Holds(FrameLimiter::Clock::duration interval);
 
-  private:
+private:
     static constexpr int kFastFramesAllowed = 30;
     FrameLimiter::Clock::duration period_;
     int fast_in_a_row_ = 0;

@@ -115,7 +115,9 @@ public:
     std::int64_t NowMs() override { return S().clock; }
 };
 
-std::unique_ptr<engine::Backend> MakeBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<engine::Backend> MakeBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace
 
@@ -132,29 +134,63 @@ void SetMouse(float x, float y) {
     S().mouse_y = y;
 }
 
-void PressKey(int key) { S().pending_keys.push_back(key); }
-void RequestQuit() { S().quit = true; }
+void PressKey(int key) {
+    S().pending_keys.push_back(key);
+}
+void RequestQuit() {
+    S().quit = true;
+}
 
-void SetClock(std::int64_t ms) { S().clock = ms; }
-void AdvanceClock(std::int64_t ms) { S().clock += ms; }
-std::int64_t Clock() { return S().clock; }
-void SetFrameStep(std::int64_t ms) { S().frame_step = ms; }
-void SetFrameLimit(int frames) { S().frame_limit = frames; }
-void SetBeforeFrame(std::function<void(int)> hook) { S().before_frame = std::move(hook); }
+void SetClock(std::int64_t ms) {
+    S().clock = ms;
+}
+void AdvanceClock(std::int64_t ms) {
+    S().clock += ms;
+}
+std::int64_t Clock() {
+    return S().clock;
+}
+void SetFrameStep(std::int64_t ms) {
+    S().frame_step = ms;
+}
+void SetFrameLimit(int frames) {
+    S().frame_limit = frames;
+}
+void SetBeforeFrame(std::function<void(int)> hook) {
+    S().before_frame = std::move(hook);
+}
 
-bool RunFrame() { return engine::RunOneFrame(); }
+bool RunFrame() {
+    return engine::RunOneFrame();
+}
 
-void ScriptRandom(const std::vector<int>& results) { engine::ScriptRandom(results); }
-std::size_t ScriptedRandomLeft() { return engine::ScriptedRandomLeft(); }
+void ScriptRandom(const std::vector<int>& results) {
+    engine::ScriptRandom(results);
+}
+std::size_t ScriptedRandomLeft() {
+    return engine::ScriptedRandomLeft();
+}
 
-void FailInitiate(bool fail) { S().fail_initiate = fail; }
+void FailInitiate(bool fail) {
+    S().fail_initiate = fail;
+}
 
-const std::vector<Quad>& FrameQuads() { return S().frame; }
-int FrameDrawCalls() { return S().frame_draw_calls; }
-int FramesPresented() { return S().frames_presented; }
+const std::vector<Quad>& FrameQuads() {
+    return S().frame;
+}
+int FrameDrawCalls() {
+    return S().frame_draw_calls;
+}
+int FramesPresented() {
+    return S().frames_presented;
+}
 
-const std::vector<std::string>& Log() { return S().log; }
-void ClearLog() { S().log.clear(); }
+const std::vector<std::string>& Log() {
+    return S().log;
+}
+void ClearLog() {
+    S().log.clear();
+}
 
 bool SaveFramePng(const char* path, std::string* error) {
     const int width = S().width > 0 ? S().width : 800;

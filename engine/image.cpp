@@ -30,9 +30,10 @@ bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* 
     image->rgba.resize(row * static_cast<std::size_t>(rgba->h));
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image->rgba.data() + row * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    row);
+        std::memcpy(
+            image->rgba.data() + row * static_cast<std::size_t>(y),
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+            row);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -30,7 +30,9 @@ int KeyCode(SDL_Keycode key) {
     return 0;
 }
 
-bool IsSet(const char* value) { return value && *value; }
+bool IsSet(const char* value) {
+    return value && *value;
+}
 
 // The video subsystem refuses to start when there is no display to open a window on; say which one the
 // environment names, since that is what the player can fix.
@@ -76,8 +78,8 @@ public:
 
     bool Open(const WindowConfig& config, std::string* error) override {
         if (config.width <= 0 || config.height <= 0) {
-            *error = "the screen size " + std::to_string(config.width) + " x " + std::to_string(config.height) +
-                     " is not valid";
+            *error = "the screen size " + std::to_string(config.width) + " x " +
+                     std::to_string(config.height) + " is not valid";
             return false;
         }
         if (!StartVideo()) {
@@ -101,16 +103,18 @@ public:
         if (!window_) return Fail("can't create the window", error);
 
         vsync_ = DisplayRunsAt(config.fps);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                                                         (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+        renderer_ = SDL_CreateRenderer(
+            window_, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail("can't create a renderer", error);
         SDL_ShowWindow(window_);
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) vsync_ = false;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC))
+            vsync_ = false;
 
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, config.width,
-                                    config.height);
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    config.width, config.height);
         if (!screen_ || SDL_SetRenderTarget(renderer_, screen_) != 0) {
             return Fail("the renderer can't draw the screen off screen", error);
         }
@@ -142,8 +146,12 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-                case SDL_QUIT: input->quit = true; break;
-                case SDL_MOUSEMOTION: MapMouse(event.motion.x, event.motion.y, input); break;
+                case SDL_QUIT:
+                    input->quit = true;
+                    break;
+                case SDL_MOUSEMOTION:
+                    MapMouse(event.motion.x, event.motion.y, input);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     MapMouse(event.button.x, event.button.y, input);
                     if (event.button.button == SDL_BUTTON_LEFT) input->key_downs.push_back(HGEK_LBUTTON);
@@ -164,7 +172,8 @@ public:
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         // A resize or a switch to full screen moves the screen under a resting cursor without any motion
@@ -193,9 +202,13 @@ public:
         }
     }
 
-    void BeginFrame() override { SDL_SetRenderTarget(renderer_, screen_); }
+    void BeginFrame() override {
+        SDL_SetRenderTarget(renderer_, screen_);
+    }
 
-    void Clear(std::uint32_t argb) override { draw_->Clear(argb); }
+    void Clear(std::uint32_t argb) override {
+        draw_->Clear(argb);
+    }
 
     void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) override {
         const auto found = textures_.find(texture);
@@ -221,9 +234,13 @@ public:
         SDL_SetRenderTarget(renderer_, screen_);
     }
 
-    void RunLoop(const std::function<bool()>& frame) override { RunDesktopLoop(frame); }
+    void RunLoop(const std::function<bool()>& frame) override {
+        RunDesktopLoop(frame);
+    }
 
-    std::int64_t NowMs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+    std::int64_t NowMs() override {
+        return static_cast<std::int64_t>(SDL_GetTicks64());
+    }
 
 private:
     bool Fail(const char* what, std::string* error) {
@@ -303,6 +320,8 @@ std::unique_ptr<Backend> MakeSdlBackend() {
 
 }  // namespace
 
-void UseSdlBackend() { SetBackendFactory(&MakeSdlBackend); }
+void UseSdlBackend() {
+    SetBackendFactory(&MakeSdlBackend);
+}
 
 }  // namespace engine

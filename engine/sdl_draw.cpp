@@ -45,8 +45,8 @@ void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, 
         }
     }
     if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(quad_count * 4), indices_.data(),
-                       static_cast<int>(quad_count * 6));
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(quad_count * 4),
+                       indices_.data(), static_cast<int>(quad_count * 6));
 }
 
 }  // namespace engine

@@ -17,8 +17,10 @@
 namespace {
 
 constexpr const char* kRules =
-    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits its "
-    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling rocket\n  "
+    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits "
+    "its "
+    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling "
+    "rocket\n  "
     "which you can then click (before it reaches the ground) to burstify.\n\nUpcoming Features:\n\n  -Grand "
     "Finale mode\n  -Different themes\n  -Scoring\n  -Fires!";
 constexpr const char* kWelcome =
@@ -143,7 +145,8 @@ TEST_F(DataTest, HighScoreRowsFitTheirColumns) {
         const float x = columns[i / 10];
         const std::string entry = std::to_string(i) + ": " + name;
         EXPECT_LE(x + small->GetStringWidth(entry.c_str()), x + 130 - 8);
-        EXPECT_LT(x + 130 + small->GetStringWidth(points.c_str()), i / 10 < 2 ? columns[i / 10 + 1] : kPanelInnerRight);
+        EXPECT_LT(x + 130 + small->GetStringWidth(points.c_str()),
+                  i / 10 < 2 ? columns[i / 10 + 1] : kPanelInnerRight);
     }
 }
 

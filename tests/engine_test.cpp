@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A started headless engine on a 64 x 48 screen, released at the end of the test.
 class EngineTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);
@@ -269,8 +269,8 @@ TEST_F(EngineTest, KeyIsSeenInTheFrameItWentDownOnly) {
     headless::PressKey(HGEK_SPACE);
     headless::PressKey(HGEK_LBUTTON);
     headless::RunFrame();
-    EXPECT_EQ(g_keys, (std::vector<int>{HGEK_LBUTTON, HGEK_LBUTTON, 0, 0, HGEK_SPACE, HGEK_SPACE, HGEK_LBUTTON,
-                                        HGEK_LBUTTON}));
+    EXPECT_EQ(g_keys, (std::vector<int>{HGEK_LBUTTON, HGEK_LBUTTON, 0, 0, HGEK_SPACE, HGEK_SPACE,
+                                        HGEK_LBUTTON, HGEK_LBUTTON}));
 }
 
 TEST_F(EngineTest, MouseCarriesOverBetweenFrames) {

@@ -26,7 +26,7 @@ struct Entry {
 
 // An engine for the log and an empty World state; each test gets a directory of its own to load from.
 class ScoresTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);

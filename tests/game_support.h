@@ -64,7 +64,7 @@ inline HTEXTURE Font_Texture(hgeFont* font) {
 // The game loaded as WinMain loads it (engine states, fonts, textures, sprites, buttons, high scores), with
 // the frame loop left to the test: each RunFrame is one engine frame at the current virtual clock.
 class Game : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);

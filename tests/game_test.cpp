@@ -38,7 +38,7 @@ const std::string kRules =
 const std::string kHeader = "High Scores:    found in 'Burstify 3/scores.BST3'";
 
 class GameTest : public game_test::Game {
-  protected:
+protected:
     // The quad of a button picture centred on (x, y), or null.
     static const headless::Quad* Picture_At(const Quads& frame, HTEXTURE tex, float x, float y) {
         for (const headless::Quad& q : frame) {
@@ -482,7 +482,7 @@ TEST_F(GameTest, MenuFireworkComesAtLeastEverySecondWithoutMakingUpMissedOnes) {
 
 // Runs WinMain under the headless engine with a script called before every frame.
 class WinMainTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { headless::Install(); }
     void TearDown() override {
         EXPECT_EQ(engine::EngineReferences(), 0) << "something still holds the engine";

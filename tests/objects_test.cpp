@@ -70,7 +70,7 @@ rocket* Place_Rocket(int column, int boxy, int y, bool boxon) {
 }
 
 class Objects : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);

@@ -47,7 +47,7 @@ bool DrawFrame() {
 }
 
 class SdlSmoke : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {

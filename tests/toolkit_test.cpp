@@ -34,7 +34,7 @@ struct Point {
 
 // A started headless engine, with a scratch directory for generated font descriptions.
 class ToolkitTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         headless::Install();
         hge = hgeCreate(HGE_VERSION);
@@ -647,7 +647,7 @@ std::string Shown(const std::vector<headless::Quad>& quads) {
 }
 
 class FontTest : public ToolkitTest {
-  protected:
+protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         font = std::make_unique<hgeFont>((kFonts + "basic.fnt").c_str());

@@ -73,7 +73,8 @@ bool RenderGlyphs(FT_Face face, std::vector<Glyph>* glyphs, std::string* error) 
         }
         g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
         for (int row = 0; row < g.rows; ++row) {
-            const unsigned char* src = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+            const unsigned char* src =
+                slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
             std::copy_n(src, g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(row) * g.width);
         }
         if (g.width == 0) {
@@ -126,8 +127,10 @@ int main(int argc, char** argv) {
     const std::string fnt_path = argv[4];
     const std::string png_path = argv[5];
     int size = 0, baseline = 0;
-    if (!ParseInt(argv[2], 4, 256, &size)) return Fail(std::string("pixel size must be 4..256, not '") + argv[2] + "'");
-    if (!ParseInt(argv[3], 0, 1024, &baseline)) return Fail(std::string("baseline must be 0..1024, not '") + argv[3] + "'");
+    if (!ParseInt(argv[2], 4, 256, &size))
+        return Fail(std::string("pixel size must be 4..256, not '") + argv[2] + "'");
+    if (!ParseInt(argv[3], 0, 1024, &baseline))
+        return Fail(std::string("baseline must be 0..1024, not '") + argv[3] + "'");
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return Fail("cannot start FreeType");
@@ -138,13 +141,14 @@ int main(int argc, char** argv) {
     }
     std::vector<Glyph> glyphs;
     std::string error;
-    const bool rendered = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0 &&
-                          RenderGlyphs(face, &glyphs, &error);
+    const bool rendered =
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0 && RenderGlyphs(face, &glyphs, &error);
     const std::string family = face->family_name != nullptr ? face->family_name : "?";
     const std::string style = face->style_name != nullptr ? face->style_name : "?";
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (!rendered) return Fail("typeface '" + face_path + "': " + (error.empty() ? "cannot set the size" : error));
+    if (!rendered)
+        return Fail("typeface '" + face_path + "': " + (error.empty() ? "cannot set the size" : error));
 
     int ascent = 0, descent = 0;
     for (const Glyph& g : glyphs) {
@@ -161,14 +165,17 @@ int main(int argc, char** argv) {
 
     int pic_width = 0, pic_height = 0;
     Pack(&glyphs, cell_height, &pic_width, &pic_height);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pic_width) * static_cast<std::size_t>(pic_height) * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pic_width) *
+                                     static_cast<std::size_t>(pic_height) * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
     for (const Glyph& g : glyphs) {
         const int top = g.y + baseline - g.top;
         for (int row = 0; row < g.rows; ++row) {
             for (int col = 0; col < g.width; ++col) {
-                const std::size_t at = (static_cast<std::size_t>(top + row) * static_cast<std::size_t>(pic_width) +
-                                        static_cast<std::size_t>(g.x + col)) * 4;
+                const std::size_t at =
+                    (static_cast<std::size_t>(top + row) * static_cast<std::size_t>(pic_width) +
+                     static_cast<std::size_t>(g.x + col)) *
+                    4;
                 pixels[at + 3] = g.coverage[static_cast<std::size_t>(row * g.width + col)];
             }
         }
@@ -182,8 +189,8 @@ int main(int argc, char** argv) {
     char line[96];
     for (const Glyph& g : glyphs) {
         const int post = g.advance - g.left - g.width;
-        std::snprintf(line, sizeof line, "Char=%02X,%d,%d,%d,%d,%d,%d\n", g.code, g.x, g.y, g.width, cell_height,
-                      g.left, post);
+        std::snprintf(line, sizeof line, "Char=%02X,%d,%d,%d,%d,%d,%d\n", g.code, g.x, g.y, g.width,
+                      cell_height, g.left, post);
         text += line;
     }
     // hgeFont never acts on the last line of a file, so the file ends with one that nothing needs.

@@ -15,7 +15,9 @@ Colour Gradient(const std::vector<Stop>& stops, float at) {
     return stops.back().colour;
 }
 
-float SdCircle(Vec2 p, Vec2 centre, float radius) { return Length(p - centre) - radius; }
+float SdCircle(Vec2 p, Vec2 centre, float radius) {
+    return Length(p - centre) - radius;
+}
 
 float SdRoundBox(Vec2 p, Vec2 centre, Vec2 half, float radius) {
     const Vec2 d = p - centre;
@@ -39,7 +41,7 @@ float SdPolygon(Vec2 p, const std::vector<Vec2>& v) {
         const Vec2 w = p - v[i];
         const Vec2 b = w - e * Clamp01(Dot(w, e) / Dot(e, e));
         d = std::min(d, Dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -79,7 +81,8 @@ float Fbm(float x, float y, int octaves, std::uint32_t seed) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
 
 void Canvas::Blend(int x, int y, Colour c) {
@@ -121,8 +124,9 @@ std::vector<std::uint8_t> Canvas::ToRgba8() const {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                        const std::size_t n = static_cast<std::size_t>(ny) * static_cast<std::size_t>(width_) +
-                                              static_cast<std::size_t>(nx);
+                        const std::size_t n =
+                            static_cast<std::size_t>(ny) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(nx);
                         if (!known[n]) continue;
                         for (int c = 0; c < 3; ++c) sum[c] += out[n * 4 + static_cast<std::size_t>(c)];
                         ++count;
@@ -130,7 +134,8 @@ std::vector<std::uint8_t> Canvas::ToRgba8() const {
                 }
                 if (count == 0) continue;
                 for (int c = 0; c < 3; ++c) {
-                    out[at * 4 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+                    out[at * 4 + static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>((sum[c] + count / 2) / count);
                 }
                 next[at] = true;
             }

@@ -12,11 +12,21 @@ namespace assets {
 struct Vec2 {
     float x = 0, y = 0;
 };
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float Length(Vec2 a) {
+    return std::sqrt(Dot(a, a));
+}
 
 // Straight (not premultiplied) colour, components 0..1.
 struct Colour {
@@ -27,12 +37,18 @@ constexpr Colour Hex(std::uint32_t rgb, float a = 1.0f) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, a};
 }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline Colour Mix(Colour a, Colour b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
-inline Colour WithAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
+inline Colour WithAlpha(Colour c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 inline float SmoothStep(float e0, float e1, float v) {
     const float t = Clamp01((v - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
@@ -51,7 +67,9 @@ float SdRoundBox(Vec2 p, Vec2 centre, Vec2 half, float radius);
 float SdSegment(Vec2 p, Vec2 a, Vec2 b, float radius);
 float SdPolygon(Vec2 p, const std::vector<Vec2>& points);
 // Coverage of a pixel whose centre lies sd pixels from an edge.
-inline float Coverage(float sd) { return Clamp01(0.5f - sd); }
+inline float Coverage(float sd) {
+    return Clamp01(0.5f - sd);
+}
 
 // Deterministic noise for textures: the same seed always gives the same picture.
 float Hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
@@ -88,7 +106,8 @@ public:
     void MaskAlpha(Mask mask) {
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
-                const float m = Clamp01(mask(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
+                const float m =
+                    Clamp01(mask(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
                 float* px = &pixels_[Index(x, y)];
                 for (int i = 0; i < 4; ++i) px[i] *= m;
             }
@@ -100,7 +119,9 @@ public:
 
 private:
     std::size_t Index(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(x)) *
+               4;
     }
     void Blend(int x, int y, Colour c);
 

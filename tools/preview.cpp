@@ -30,15 +30,18 @@ constexpr const char* kWelcome =
     "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
     "instructions. \n";
 constexpr const char* kRules =
-    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits its "
-    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling rocket\n  "
+    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits "
+    "its "
+    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling "
+    "rocket\n  "
     "which you can then click (before it reaches the ground) to burstify.\n\nUpcoming Features:\n\n  -Grand "
     "Finale mode\n  -Different themes\n  -Scoring\n  -Fires!";
 
 void Button(float x, float y, bool small_one, const char* label, bool hovered) {
     const float w = small_one ? 50 : 200, h = small_one ? 50 : 100;
     hgeSprite sprite(small_one ? t_button_small : t_button, 0, 0, w, h);
-    sprite.SetHotSpot(static_cast<float>(static_cast<int>(w) / 2), static_cast<float>(static_cast<int>(h) / 2));
+    sprite.SetHotSpot(static_cast<float>(static_cast<int>(w) / 2),
+                      static_cast<float>(static_cast<int>(h) / 2));
     sprite.SetColor(hovered ? 0xFFFFFFFF : 0xAAFFFFFF);
     const float scale = hovered ? 1.1f : 1.0f;
     sprite.RenderEx(x, y, 0, scale, scale);
@@ -162,7 +165,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "preview: cannot write '%s': %s\n", out.string().c_str(), error.c_str());
         status = 1;
     }
-    for (const std::string& line : headless::Log()) std::fprintf(stderr, "preview: engine log: %s\n", line.c_str());
+    for (const std::string& line : headless::Log())
+        std::fprintf(stderr, "preview: engine log: %s\n", line.c_str());
     delete big;
     delete small;
     hge->System_Shutdown();
