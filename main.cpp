@@ -9,6 +9,7 @@
 #include "falling_rocket.h"
 #include "particle.h"
 #include "rocket.h"
+#include "screen_texts.h"
 
 // ---- World state, in declaration order; the containers are constructed in exactly this order ----
 
@@ -53,26 +54,6 @@ float rocket_timer = 0;
 namespace {
 
 const char* const kScoreFile = "scores.BST3";
-
-const char* const kWelcomeText =
-    "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
-    "instructions. \n";
-
-const char* const kRulesText =
-    "Current Rules:\n\n"
-    "  Click on transparent 'deactivated' boxes to 'activate' them.\n"
-    "  When a rocket hits its activated box, it will burstify. Or, hit\n"
-    "  the box while the rocket is inside to create a falling rocket\n"
-    "  which you can then click (before it reaches the ground) to burstify.\n\n"
-    "Upcoming Features:\n\n"
-    "  -Grand Finale mode\n"
-    "  -Different themes\n"
-    "  -Scoring\n"
-    "  -Fires!";
-
-const char* const kHighScoreHeader = "High Scores:    found in 'Burstify 3/scores.BST3'";
-
-const char* const kCreditsText = "Join the Burstify players online at https://burstify.example.org/";
 
 // Button indices in button_vector.
 constexpr std::size_t kPlayButton = 4;
@@ -302,19 +283,19 @@ void Show_Info() {
             temp_string = "";
             break;
         case 1:
-            temp_string = kWelcomeText;
+            temp_string = Welcome_Text;
             break;
         case 2:
-            temp_string = kRulesText;
+            temp_string = Rules_Text;
             Switch_Button(kPlayButton, true);
             break;
         case 3:
-            temp_string = kHighScoreHeader;
+            temp_string = High_Score_Header;
             Show_High_Scores();
             Switch_Button(kPlayButton, false);
             break;
         case 4:
-            temp_string = kCreditsText;
+            temp_string = Credits_Text;
             Switch_Button(kPlayButton, false);
             break;
         case 5:

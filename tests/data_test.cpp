@@ -13,19 +13,10 @@
 #include "headless.h"
 #include "hge.h"
 #include "hgefont.h"
+#include "screen_texts.h"
 
 namespace {
 
-constexpr const char* kRules =
-    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits "
-    "its "
-    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling "
-    "rocket\n  "
-    "which you can then click (before it reaches the ground) to burstify.\n\nUpcoming Features:\n\n  -Grand "
-    "Finale mode\n  -Different themes\n  -Scoring\n  -Fires!";
-constexpr const char* kWelcome =
-    "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
-    "instructions. \n";
 
 // Where the menu prints its panel text and where the panel's frame leaves room for it.
 constexpr float kTextX = 67, kTextY = 214;
@@ -123,7 +114,7 @@ TEST_F(DataTest, BothFontsLoadEveryPrintableCharacterFromTheirPicture) {
 
 TEST_F(DataTest, PanelTextsFitThePanel) {
     LoadFonts();
-    for (const char* text : {kRules, kWelcome}) {
+    for (const char* text : {Rules_Text, Welcome_Text}) {
         const std::vector<std::string> lines = Lines(text);
         for (const std::string& line : lines) {
             EXPECT_LE(kTextX + small->GetStringWidth(line.c_str()), kPanelInnerRight) << line;

@@ -65,16 +65,8 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
         v.col = 0xFFFFFFFF;
         v.z = 0.5f;
     }
-    const float l = x / tex_width, r = (x + w) / tex_width;
-    const float t = y / tex_height, b = (y + h) / tex_height;
-    quad.v[0].tx = l;
-    quad.v[0].ty = t;
-    quad.v[1].tx = r;
-    quad.v[1].ty = t;
-    quad.v[2].tx = r;
-    quad.v[2].ty = b;
-    quad.v[3].tx = l;
-    quad.v[3].ty = b;
+    // Nothing is flipped yet, so this sets the coordinates straight from the region.
+    SetTextureRect(x, y, w, h);
 }
 
 hgeSprite::hgeSprite(const hgeSprite& spr)

@@ -17,6 +17,7 @@
 #include "hge.h"
 #include "hgefont.h"
 #include "hgesprite.h"
+#include "screen_texts.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ HTEXTURE t_background, t_textbg, t_rocket, t_box, t_particle, t_button, t_button
 hgeFont* big = nullptr;
 hgeFont* small = nullptr;
 
-constexpr const char* kWelcome =
-    "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\nClick 'Start Game' to see full "
-    "instructions. \n";
-constexpr const char* kRules =
-    "Current Rules:\n\n  Click on transparent 'deactivated' boxes to 'activate' them.\n  When a rocket hits "
-    "its "
-    "activated box, it will burstify. Or, hit\n  the box while the rocket is inside to create a falling "
-    "rocket\n  "
-    "which you can then click (before it reaches the ground) to burstify.\n\nUpcoming Features:\n\n  -Grand "
-    "Finale mode\n  -Different themes\n  -Scoring\n  -Fires!";
 
 void Button(float x, float y, bool small_one, const char* label, bool hovered) {
     const float w = small_one ? 50 : 200, h = small_one ? 50 : 100;
@@ -102,7 +93,7 @@ bool Frame() {
         Button(45, 45, true, "E", false);
         small->SetColor(0xFF000000);
         if (mode == "rules") {
-            small->printf(67, 214, HGETEXT_LEFT, "%s", kRules);
+            small->printf(67, 214, HGETEXT_LEFT, "%s", Rules_Text);
         } else if (mode == "scores") {
             small->printf(67, 214, HGETEXT_LEFT, "%s", "High Scores:    found in 'Burstify 3/scores.BST3'");
             std::ifstream file("scores.BST3");
@@ -114,7 +105,7 @@ bool Frame() {
                 small->printf(x + 130, y, HGETEXT_LEFT, "%s", points.c_str());
             }
         } else {
-            small->printf(67, 214, HGETEXT_LEFT, "%s", kWelcome);
+            small->printf(67, 214, HGETEXT_LEFT, "%s", Welcome_Text);
         }
         // Rockets under boxes in several columns, in front of the panel to judge both looks.
         RocketAndBox(1, 690, 640, false);
