@@ -3,11 +3,11 @@
 // times out; each play iteration restores the moment (untimed) before running its frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <iterator>
 
 #include "button.h"
 #include "falling_rocket.h"
+#include "game_bench_main.h"
 #include "headless.h"
 #include "main.h"
 #include "particle.h"
@@ -101,20 +101,5 @@ BENCHMARK(BM_Menu_Frame_Two_Fireworks)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::current_path(BURSTIFY_DATA_DIR);
-    headless::Install();
-    hge = hgeCreate(HGE_VERSION);
-    hge->System_SetState(HGE_SCREENWIDTH, 1024);
-    hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    if (!hge->System_Initiate()) return 1;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    Reset_World();
-    hge->System_Shutdown();
-    hge->Release();
-    hge = nullptr;
-    return 0;
+    return Run_Game_Benchmarks(argc, argv, nullptr);
 }

@@ -2,8 +2,7 @@
 // judging a full row of rockets.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "game_bench_main.h"
 #include "headless.h"
 #include "main.h"
 #include "particle.h"
@@ -61,22 +60,9 @@ BENCHMARK(BM_Rocket_Check_Seven);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::current_path(BURSTIFY_DATA_DIR);
-    headless::Install();
-    hge = hgeCreate(HGE_VERSION);
-    hge->System_SetState(HGE_SCREENWIDTH, 1024);
-    hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    if (!hge->System_Initiate()) return 1;
-    t_rocket = hge->Texture_Load("Images/B3_rocket.png", 0, false);
-    t_box = hge->Texture_Load("Images/B3_box.png", 0, false);
-    t_particle = hge->Texture_Load("Images/B3_particle.png", 0, false);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    Reset_World();
-    hge->System_Shutdown();
-    hge->Release();
-    return 0;
+    return Run_Game_Benchmarks(argc, argv, [] {
+        t_rocket = hge->Texture_Load("Images/B3_rocket.png", 0, false);
+        t_box = hge->Texture_Load("Images/B3_box.png", 0, false);
+        t_particle = hge->Texture_Load("Images/B3_particle.png", 0, false);
+    });
 }
