@@ -103,15 +103,7 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
 }
 
 void hgeSprite::RenderStretch(float x1, float y1, float x2, float y2) {
-    quad.v[0].x = x1;
-    quad.v[0].y = y1;
-    quad.v[1].x = x2;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x1;
-    quad.v[3].y = y2;
-    hge->Gfx_RenderQuad(&quad);
+    Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
 }
 
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
