@@ -146,19 +146,36 @@ differing() {
   # AE prints large counts in exponent form.
   { compare -metric AE -fuzz 20% "$work/a.png" "$work/b.png" null: 2>&1 || true; } | awk '{ printf "%d", $1 }'
 }
-must_differ() {
+changed() {
   local count
   count=$(differing "$1" "$2" "${@:3:4}")
   step "$1 vs $2: $count pixels differ"
-  [ "$count" -gt 500 ] || fail "$1 and $2 should differ in ($3, $4, $5 x $6) but do not"
+  [ "$count" -gt 500 ]
+}
+# Takes screenshot AFTER again and again until it differs from BEFORE in the region, for up to 20 s: a
+# loaded machine may take a while to draw what a click changed, and a fixed wait would fail there.
+shot_changed() {
+  local before=$1 after=$2 deadline=$((SECONDS + 20))
+  shift 2
+  until shot "$after" && changed "$before" "$after" "$@"; do
+    [ $SECONDS -ge $deadline ] && fail "$after should differ from $before in ($1, $2, $3 x $4) but does not"
+    sleep 0.2
+  done
+}
+# Mean brightness of a logical region of a screenshot, 0 to 1.
+brightness() {
+  convert "$work/$1.png" -crop "$(region "$2" "$3" "$4" "$5")" +repage -format '%[fx:mean]' info:
 }
 
 # The text panel of the menu screens: 920 x 412 at (52, 204).
 panel=(52 204 920 412)
 
-# The program needs a moment after the window appears to draw its first frames.
-sleep 1.5
-shot welcome
+# The first frames come a moment after the window appears: wait for the light panel of the welcome text.
+deadline=$((SECONDS + 20))
+until shot welcome && awk -v b="$(brightness welcome "${panel[@]}")" 'BEGIN { exit !(b > 0.6) }'; do
+  [ $SECONDS -ge $deadline ] && fail "the welcome panel was not drawn within 20 s"
+  sleep 0.2
+done
 # Letterbox bars stay black; only a wider screen has them.
 if [ "$off_x" -gt 2 ]; then
   bar=$(convert "$work/welcome.png" -crop "$((off_x - 1))x$win_h+$win_x+$win_y" -format '%[fx:maxima]' info:)
@@ -167,24 +184,17 @@ if [ "$off_x" -gt 2 ]; then
 fi
 
 click "Start Game" 152 82
-sleep 0.7
-shot rules
-must_differ welcome rules "${panel[@]}"
+shot_changed welcome rules "${panel[@]}"
 
 click "Play!" 820 514
+shot_changed rules play1 "${panel[@]}"
 step "waiting for rockets"
-sleep 2.5
-shot play1
-sleep 0.5
-shot play2
-must_differ rules play1 "${panel[@]}"
-# Rockets rise every frame: two moments of play differ over the play field.
-must_differ play1 play2 0 0 1024 768
+# Rockets rise from the bottom every frame: two moments of play differ there.
+sleep 1
+shot_changed play1 play2 100 560 830 208
 
 click "E" 45 45
-sleep 0.7
-shot menu
-must_differ play2 menu "${panel[@]}"
+shot_changed play2 menu "${panel[@]}"
 
 click "Exit" 872 82
 step "waiting for the program to end"
