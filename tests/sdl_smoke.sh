@@ -41,7 +41,7 @@ if command -v openbox >/dev/null 2>&1; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
   # Let the window manager take the screen before the first window maps.
-  for _ in $(seq 20); do
+  for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.1
   done

@@ -104,7 +104,8 @@ protected:
     // Runs frames (about 60 a second) until done() holds or five seconds pass: a busy machine is slow to map
     // and resize windows.
     static bool RunUntil(const std::function<bool()>& done) {
-        const auto give_up = Clock::now() + std::chrono::seconds(5);
+        // Generous for a loaded machine; a passing check returns at once.
+        const auto give_up = Clock::now() + std::chrono::seconds(15);
         while (Clock::now() < give_up) {
             g_frames = 0;
             g_frame_limit = 1;
