@@ -402,7 +402,9 @@ async function play(page, url) {
   const noCombo = darkPixels(rockets, COMBO_TEXT);
   let aimed = 0;
   let comboShown = false;
-  const playUntil = Date.now() + 20_000;
+  // A minute at most: on a loaded machine the screenshots come slowly and many rockets pass their boxes
+  // before the clicks land; the loop ends as soon as the combo shows.
+  const playUntil = Date.now() + 60_000;
   while (!comboShown && Date.now() < playUntil) {
     const shot = await shootArea(areaClip);
     comboShown = darkPixels(shot, COMBO_TEXT) > noCombo + 30;
