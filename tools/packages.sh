@@ -4,6 +4,8 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev fonts-dejavu-core xvfb xauth openbox xdotool x11-apps imagemagick)
 # Packaging checks and the .deb build (dpkg-shlibdeps and file find the package's dependencies).
 TEST_PACKAGES+=(desktop-file-utils appstream dpkg-dev file)
+# A fresh minimal Debian to install the package into with apt.
+TEST_PACKAGES+=(debootstrap)
 # The browser build (./web, tools/build-web) and its test in Chromium. npm comes with Node.js on machines
 # whose Node.js is not Debian's own; ./test installs Debian's npm only where there is none.
 WEB_BUILD_PACKAGES=(cmake ninja-build dpkg-dev emscripten python3)
