@@ -1,6 +1,6 @@
 // Plays the browser build in Debian's Chromium as a person would: waits for it to load, starts a game,
 // clicks boxes while rockets rise, goes back to the menu, exits and plays again. Checks that the screen
-// changes where the game says it should, that the game never runs above 60 frames a second, and that the page's
+// changes where the game says it should, that the game runs at 60 frames a second, and that the page's
 // console stays free of errors.
 //
 //   node play.mjs [--site DIR] [--screens DIR] [--save-screenshot FILE]
@@ -314,10 +314,9 @@ async function play(page, url) {
   const bars = [[0, 0], [fit.x - 1, canvasBox.height - 1]].every(([x, y]) => rgb(menu, x, y).every((c) => c === 0));
   check('the screen is letterboxed between black bars', fit.x > 0 && bars, `bars ${fit.x} pixels wide`);
 
-  // 60 frames a second of real time, measured by the page's own clock over several seconds.
-  // The browser's own animation frames are counted too: below 10 a second the page cannot keep up. The
-  // count starts once the screenshot's pause is made up, and runs long enough that frames still owed at
-  // either end do not matter.
+  // 60 frames a second of real time, measured by the page's own clock over several seconds. The count
+  // starts once the screenshot's pause is made up, and runs long enough that frames still owed at either
+  // end do not matter.
   await sleep(1000);
   const [frames, drawn, seconds] = await page.evaluate(() => new Promise((resolve) => {
     const start = [Module.burstifyFrames, performance.now()];
@@ -330,10 +329,13 @@ async function play(page, url) {
     requestAnimationFrame(count);
   }));
   const fps = frames / seconds;
-  // Never faster than 60, whatever the monitor's rate; how far below 60 a busy machine falls is not judged
-  // beyond keeping up at all (the pacer's arithmetic has its own test on fake times).
-  check('the game runs at up to 60 frames a second, never faster', fps <= 63 && fps >= 30,
-    `${fps.toFixed(1)} frames a second, ${(drawn / seconds).toFixed(1)} of them drawn`);
+  const pictures = drawn / seconds;
+  // The game catches up to 60 as long as the browser gives it 10 pictures a second or more; on a machine too
+  // busy for that, only "never faster" is judged.
+  const judged = pictures >= 12;
+  check(judged ? 'the game runs at 60 frames a second' : 'the game never runs faster than 60 frames a second',
+    fps <= 63 && (!judged || fps >= 57),
+    `${fps.toFixed(1)} frames a second, ${pictures.toFixed(1)} of them drawn`);
 
   // Alt+Enter: the browser's full screen and back, the canvas's pixels always those it is shown with.
   const canvasSize = () => page.evaluate(() => {
