@@ -101,10 +101,9 @@ protected:
         return {mode.w, mode.h};
     }
 
-    // Runs frames (about 60 a second) until done() holds or five seconds pass: a busy machine is slow to map
-    // and resize windows.
+    // Runs frames (about 60 a second) until done() holds or 15 seconds pass: a busy machine is slow to map
+    // and resize windows, and a passing check returns at once.
     static bool RunUntil(const std::function<bool()>& done) {
-        // Generous for a loaded machine; a passing check returns at once.
         const auto give_up = Clock::now() + std::chrono::seconds(15);
         while (Clock::now() < give_up) {
             g_frames = 0;
