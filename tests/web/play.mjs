@@ -54,6 +54,18 @@ function fail(message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Reads again and again until a condition on the reading holds or 20 s pass, and returns the last reading:
+// a loaded machine may take a while to draw what a click changed or to resize the canvas, and a fixed wait
+// would fail there.
+async function readUntil(read, holds) {
+  const until = Date.now() + 20_000;
+  for (;;) {
+    const reading = await read();
+    if (holds(reading) || Date.now() > until) return reading;
+    await sleep(150);
+  }
+}
+
 // Where the game's screen lies in the canvas: scaled with its aspect kept, centred between bars, as the
 // engine fits it (whole pixels).
 function fitScreen(width, height) {
@@ -258,16 +270,7 @@ async function play(page, url) {
     fs.writeFileSync(path.join(options.screens, `${String(++shots).padStart(2, '0')}-${name}.png`), png);
     return { ...decodePng(png), x: 0, y: 0, png };
   };
-  // Shoots until a condition on the screenshot holds, or 20 s pass: a loaded machine may take a while to
-  // draw what a click changed, and a fixed wait would fail there. Returns the last screenshot.
-  const shootUntil = async (name, holds) => {
-    const until = Date.now() + 20_000;
-    for (;;) {
-      const shot = await shoot(name);
-      if (holds(shot) || Date.now() > until) return shot;
-      await sleep(200);
-    }
-  };
+  const shootUntil = (name, holds) => readUntil(() => shoot(name), holds);
   const shootArea = async (clip) => ({ ...decodePng(await page.screenshot({ clip })), x: clip.x, y: clip.y });
   // The page pixels of a rectangle of the game's screen.
   const pageRect = ([x0, y0, x1, y1]) => {
@@ -344,15 +347,7 @@ async function play(page, url) {
       shown: [canvas.clientWidth, canvas.clientHeight] };
   });
   const unstretched = (size) => size.drawn[0] === size.shown[0] && size.drawn[1] === size.shown[1];
-  // The canvas's size once it meets a condition, or after 10 s: the page resizes it on the browser's events.
-  const canvasSizeWhen = async (holds) => {
-    const until = Date.now() + 10_000;
-    for (;;) {
-      const size = await canvasSize();
-      if (holds(size) || Date.now() > until) return size;
-      await sleep(100);
-    }
-  };
+  const canvasSizeWhen = (holds) => readUntil(canvasSize, holds);
   await page.keyboard.press('Alt+Enter');
   const full = await canvasSizeWhen((size) => size.fullscreen && unstretched(size));
   await page.keyboard.press('Alt+Enter');
