@@ -7,14 +7,28 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hge.h"
 
 namespace engine {
 
+// How the window turns the 1024 x 768 logical screen into output pixels; one knob on the command line
+// (--render=) and the page (?render=). auto picks by renderer and measured frame time; sharp draws at the
+// output's resolution with the twice-size pictures; smooth draws 1x and scales with linear filtering; fast
+// draws 1x and scales with nearest filtering.
+enum class RenderMode { kAuto, kSharp, kSmooth, kFast };
+
+// Reads "auto", "sharp", "smooth" or "fast"; false for anything else.
+bool ParseRenderMode(std::string_view text, RenderMode* mode);
+const char* RenderModeName(RenderMode mode);
+// The mode the next window opens with (the program's entry sets it from the command line).
+void SetRenderMode(RenderMode mode);
+
 struct WindowConfig {
     std::string title;
+    RenderMode render = RenderMode::kAuto;
     int width = 800;  // logical screen size
     int height = 600;
     bool windowed = false;

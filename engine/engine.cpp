@@ -27,6 +27,7 @@ BackendFactory g_factory = nullptr;
 LogSink g_log_sink;
 std::function<std::int64_t()> g_clock_source;
 bool g_initiate_failed = false;
+RenderMode g_render_mode = RenderMode::kAuto;
 FrameStats g_last_stats;
 
 // Taken on first use, which is during static initialisation: the game reads the clock from its own static
@@ -178,6 +179,7 @@ bool Engine::System_Initiate() {
         return false;
     }
     auto backend = g_factory();
+    config_.render = g_render_mode;
     std::string error;
     if (!backend->Open(config_, &error)) {
         WriteLog("Can't open the window: " + error);
@@ -452,6 +454,24 @@ int Engine::Texture_GetHeight(HTEXTURE tex, bool) {
 }
 
 }  // namespace
+
+constexpr const char* kRenderModeNames[] = {"auto", "sharp", "smooth", "fast"};
+
+bool ParseRenderMode(std::string_view text, RenderMode* mode) {
+    for (int i = 0; i < 4; ++i) {
+        if (text == kRenderModeNames[i]) {
+            *mode = static_cast<RenderMode>(i);
+            return true;
+        }
+    }
+    return false;
+}
+const char* RenderModeName(RenderMode mode) {
+    return kRenderModeNames[static_cast<int>(mode)];
+}
+void SetRenderMode(RenderMode mode) {
+    g_render_mode = mode;
+}
 
 void SetBackendFactory(BackendFactory factory) {
     g_factory = factory;

@@ -575,4 +575,19 @@ TEST(FrameLimiter, VsyncIsDistrustedAfterAStreakOfFastFrames) {
     EXPECT_FALSE(check.Holds(2ms));
 }
 
+
+TEST(RenderMode, NamesParseBothWaysAndAnythingElseIsRefused) {
+    for (const engine::RenderMode mode : {engine::RenderMode::kAuto, engine::RenderMode::kSharp,
+                                          engine::RenderMode::kSmooth, engine::RenderMode::kFast}) {
+        engine::RenderMode parsed = engine::RenderMode::kAuto;
+        ASSERT_TRUE(engine::ParseRenderMode(engine::RenderModeName(mode), &parsed));
+        EXPECT_EQ(parsed, mode);
+    }
+    for (const char* bad : {"", "Sharp", "fast ", "2x", "autox"}) {
+        engine::RenderMode parsed = engine::RenderMode::kFast;
+        EXPECT_FALSE(engine::ParseRenderMode(bad, &parsed)) << bad;
+        EXPECT_EQ(parsed, engine::RenderMode::kFast) << "a refused name leaves the mode alone";
+    }
+}
+
 }  // namespace
