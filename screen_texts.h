@@ -2,6 +2,8 @@
 // data checks and the preview tool measure the very texts the game shows.
 #pragma once
 
+#include "build_info.h"
+
 inline constexpr const char* Welcome_Text =
     "Welcome to Burstify 3 Testing\n\nDate: February 14, 2007\nBy: Ravelle\n\n"
     "Click 'Start Game' to see full instructions. \n";
@@ -21,4 +23,4 @@ inline constexpr const char* Rules_Text =
 inline constexpr const char* High_Score_Header = "High Scores:    found in 'Burstify 3/scores.BST3'";
 
 inline constexpr const char* Credits_Text =
-    "Join the Burstify players online at https://burstify.example.org/";
+    "Join the Burstify players online at " BURSTIFY_HOMEPAGE;

@@ -8,8 +8,10 @@
 
 #include "backend.h"
 #include "hge.h"
-#include "main.h"
 #include "sdl_backend.h"
+
+// The game's one entry, the only thing of the game the engine calls.
+int WinMain(void* instance, void* previous_instance, char* command_line, int show_command);
 
 namespace {
 

@@ -1,9 +1,11 @@
 # The Debian packages each script needs, in one place.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+# The GoogleTest suites alone (./test --quick).
+UNIT_TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev)
+TEST_PACKAGES=("${UNIT_TEST_PACKAGES[@]}" libbenchmark-dev clang libclang-rt-14-dev
   libfreetype-dev libpng-dev fonts-dejavu-core xvfb xauth openbox xdotool x11-apps imagemagick)
 # Packaging checks and the .deb build (dpkg-shlibdeps and file find the package's dependencies).
-TEST_PACKAGES+=(desktop-file-utils appstream dpkg-dev file)
+TEST_PACKAGES+=(desktop-file-utils appstream dpkg-dev file lintian man-db)
 # A fresh minimal Debian to install the package into with apt.
 TEST_PACKAGES+=(debootstrap)
 # The browser build (./web, tools/build-web) and its test in Chromium. npm comes with Node.js on machines
