@@ -2,9 +2,12 @@
 // FreeType, packs them white-on-transparent into one picture, and writes the text description that
 // hgeFont reads (one "Char" line per glyph: hex code, region x, y, w, h, room before, room after).
 //
-// usage: bake_font <typeface.ttf> <pixel-size> <baseline> <out.fnt> <out.png>
+// usage: bake_font <typeface.ttf> <pixel-size> <baseline> <out.fnt> <out.png> [<out@2x.png>]
 //   baseline: rows from the top of every glyph cell down to the baseline; at least the tallest ascent.
 //   Extra rows move the text down inside its line, which is how button labels are centred.
+//   out@2x.png: the same page at twice the size for sharp high-resolution drawing. The face is rendered
+//   at twice the pixel size and each glyph lands in exactly twice its 1x region, on the doubled pen
+//   position and baseline, so the one .fnt describes both pages.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -89,6 +92,35 @@ bool RenderGlyphs(FT_Face face, std::vector<Glyph>* glyphs, std::string* error) 
     return true;
 }
 
+// Paints the twice-size page: glyphs2 are the same characters rendered at twice the pixel size, placed
+// by the 1x layout. Ink reaching past the doubled region is cut off so that no glyph shows a neighbour's.
+std::vector<std::uint8_t> DoublePage(const std::vector<Glyph>& glyphs, const std::vector<Glyph>& glyphs2,
+                                     int baseline, int cell_height, int pic_width, int pic_height) {
+    const int width = pic_width * 2, height = pic_height * 2;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        const Glyph& big = glyphs2[i];
+        const int x0 = 2 * g.x, y0 = 2 * g.y, x1 = x0 + 2 * g.width, y1 = y0 + 2 * cell_height;
+        const int pen = 2 * (g.x - g.left);
+        const int left = pen + big.left, top = 2 * (g.y + baseline) - big.top;
+        for (int row = 0; row < big.rows; ++row) {
+            const int y = top + row;
+            if (y < y0 || y >= y1) continue;
+            for (int col = 0; col < big.width; ++col) {
+                const int x = left + col;
+                if (x < x0 || x >= x1) continue;
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)) *
+                                       4;
+                pixels[at + 3] = big.coverage[static_cast<std::size_t>(row * big.width + col)];
+            }
+        }
+    }
+    return pixels;
+}
+
 // Shelf packing in code order; returns the picture size, both powers of two.
 void Pack(std::vector<Glyph>* glyphs, int cell_height, int* pic_width, int* pic_height) {
     int total = 0;
@@ -120,12 +152,14 @@ void Pack(std::vector<Glyph>* glyphs, int cell_height, int* pic_width, int* pic_
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        return Fail("usage: bake_font <typeface.ttf> <pixel-size> <baseline> <out.fnt> <out.png>");
+    if (argc != 6 && argc != 7) {
+        return Fail(
+            "usage: bake_font <typeface.ttf> <pixel-size> <baseline> <out.fnt> <out.png> [<out@2x.png>]");
     }
     const std::string face_path = argv[1];
     const std::string fnt_path = argv[4];
     const std::string png_path = argv[5];
+    const std::string png2_path = argc == 7 ? argv[6] : "";
     int size = 0, baseline = 0;
     if (!ParseInt(argv[2], 4, 256, &size))
         return Fail(std::string("pixel size must be 4..256, not '") + argv[2] + "'");
@@ -139,10 +173,12 @@ int main(int argc, char** argv) {
         FT_Done_FreeType(library);
         return Fail("cannot open typeface '" + face_path + "' (missing or not a font file)");
     }
-    std::vector<Glyph> glyphs;
+    std::vector<Glyph> glyphs, glyphs2;
     std::string error;
     const bool rendered =
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0 && RenderGlyphs(face, &glyphs, &error);
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0 && RenderGlyphs(face, &glyphs, &error) &&
+        (png2_path.empty() || (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(2 * size)) == 0 &&
+                               RenderGlyphs(face, &glyphs2, &error)));
     const std::string family = face->family_name != nullptr ? face->family_name : "?";
     const std::string style = face->style_name != nullptr ? face->style_name : "?";
     FT_Done_Face(face);
@@ -181,6 +217,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!assets::WritePng(png_path, pic_width, pic_height, pixels, &error)) return Fail(error);
+    if (!png2_path.empty() &&
+        !assets::WritePng(png2_path, pic_width * 2, pic_height * 2,
+                          DoublePage(glyphs, glyphs2, baseline, cell_height, pic_width, pic_height),
+                          &error)) {
+        return Fail(error);
+    }
 
     std::string text = "[HGEFONT]\n";
     text += "; " + family + " " + style + ", " + std::to_string(size) + " px, line height " +

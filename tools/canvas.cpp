@@ -80,10 +80,11 @@ float Fbm(float x, float y, int octaves, std::uint32_t seed) {
     return sum / norm;
 }
 
-Canvas::Canvas(int width, int height)
+Canvas::Canvas(int width, int height, int scale)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+      scale_(scale),
+      pixels_(static_cast<std::size_t>(width * scale) * static_cast<std::size_t>(height * scale) * 4, 0.0f) {}
 
 void Canvas::Blend(int x, int y, Colour c) {
     const float a = Clamp01(c.a);
@@ -97,6 +98,7 @@ void Canvas::Blend(int x, int y, Colour c) {
 }
 
 std::vector<std::uint8_t> Canvas::ToRgba8() const {
+    const int width = PixelWidth(), height = PixelHeight();
     std::vector<std::uint8_t> out(pixels_.size(), 0);
     auto to8 = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
     std::vector<bool> known(pixels_.size() / 4, false);
@@ -114,19 +116,18 @@ std::vector<std::uint8_t> Canvas::ToRgba8() const {
     // ring around every shape the colour of its neighbours so that edges do not darken.
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<bool> next = known;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                        static_cast<std::size_t>(x);
                 if (known[at]) continue;
                 int sum[3] = {0, 0, 0}, count = 0;
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                        const std::size_t n =
-                            static_cast<std::size_t>(ny) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(nx);
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                        const std::size_t n = static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) +
+                                              static_cast<std::size_t>(nx);
                         if (!known[n]) continue;
                         for (int c = 0; c < 3; ++c) sum[c] += out[n * 4 + static_cast<std::size_t>(c)];
                         ++count;

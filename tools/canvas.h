@@ -76,23 +76,33 @@ float Hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed);
 float ValueNoise(float x, float y, std::uint32_t seed);
 float Fbm(float x, float y, int octaves, std::uint32_t seed);
 
+// A picture is drawn in units: a canvas of width x height units at scale s holds (s * width) x (s * height)
+// pixels, so the same drawing paints the 1x picture and its twice-size twin.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, int scale = 1);
+    // In units.
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Pixels per unit.
+    int Scale() const { return scale_; }
+    int PixelWidth() const { return width_ * scale_; }
+    int PixelHeight() const { return height_ * scale_; }
 
-    // Calls paint(pixel centre) for every pixel of the rectangle [x0, x1) x [y0, y1) (clipped) and puts the
-    // straight colour it returns over what is there. paint returns alpha 0 to leave a pixel alone.
+    // Calls paint(pixel centre, in units) for every pixel of the rectangle [x0, x1) x [y0, y1) (units,
+    // clipped) and puts the straight colour it returns over what is there. paint returns alpha 0 to leave a
+    // pixel alone. Anti-aliasing widths are in pixels: multiply unit distances by Scale().
     template <typename Paint>
     void Over(int x0, int y0, int x1, int y1, Paint paint) {
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width_);
-        y1 = std::min(y1, height_);
+        x0 = std::max(x0 * scale_, 0);
+        y0 = std::max(y0 * scale_, 0);
+        x1 = std::min(x1 * scale_, PixelWidth());
+        y1 = std::min(y1 * scale_, PixelHeight());
+        const auto unit = static_cast<float>(scale_);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                const Colour c = paint(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+                const Colour c =
+                    paint(Vec2{(static_cast<float>(x) + 0.5f) / unit, (static_cast<float>(y) + 0.5f) / unit});
                 Blend(x, y, c);
             }
         }
@@ -101,25 +111,13 @@ public:
     void Over(Paint paint) {
         Over(0, 0, width_, height_, paint);
     }
-    // Multiplies the alpha of every pixel by mask(pixel centre), 0..1: cuts shapes out.
-    template <typename Mask>
-    void MaskAlpha(Mask mask) {
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const float m =
-                    Clamp01(mask(Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
-                float* px = &pixels_[Index(x, y)];
-                for (int i = 0; i < 4; ++i) px[i] *= m;
-            }
-        }
-    }
 
     // 8-bit straight RGBA, rows top to bottom. Fully transparent pixels near a shape take its colour.
     std::vector<std::uint8_t> ToRgba8() const;
 
 private:
     std::size_t Index(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(PixelWidth()) +
                 static_cast<std::size_t>(x)) *
                4;
     }
@@ -127,6 +125,7 @@ private:
 
     int width_;
     int height_;
+    int scale_;
     std::vector<float> pixels_;  // premultiplied r, g, b, a
 };
 

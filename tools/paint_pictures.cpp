@@ -1,8 +1,9 @@
 // Paints the game's pictures and the desktop icons with code, so they can be remade and changed at will.
 //
 // usage: paint_pictures <images-dir> <icons-dir>
-//   images-dir receives the seven B3_*.png pictures; icons-dir receives <N>x<N>/apps/burstify3.png for the
-//   hicolor icon sizes. Every random choice comes from fixed seeds: the same program writes the same bytes.
+//   images-dir receives the seven B3_*.png pictures and their twice-size B3_*@2x.png twins; icons-dir
+//   receives <N>x<N>/apps/burstify3.png for the hicolor icon sizes. Every random choice comes from fixed
+//   seeds: the same program writes the same bytes.
 
 #include <cmath>
 #include <cstdio>
@@ -57,10 +58,11 @@ void Fill(Canvas& canvas, const Xform& xf, Vec2 lo, Vec2 hi, Sd sd, Col colour) 
         x1 = std::max(x1, c.x);
         y1 = std::max(y1, c.y);
     }
+    const auto pixels = static_cast<float>(canvas.Scale());
     canvas.Over(static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
                 static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2, [&](Vec2 p) {
                     const Vec2 l = xf.ToLocal(p);
-                    const float cover = Coverage(sd(l) * xf.scale);
+                    const float cover = Coverage(sd(l) * (xf.scale * pixels));
                     if (cover <= 0) return Colour{};
                     Colour c = colour(l);
                     c.a *= cover;
@@ -379,7 +381,7 @@ void PaintBackground(Canvas& canvas) {
     // Hills far off, then the dark town the rockets rise from.
     canvas.Over(0, 600, 1024, 768, [&](Vec2 p) {
         const float top = FarHills(p.x);
-        const float cover = Coverage(top - p.y);
+        const float cover = Coverage((top - p.y) * static_cast<float>(canvas.Scale()));
         return Colour{0.27f, 0.16f, 0.34f, cover * 0.97f};
     });
     std::vector<Vec2> roofs;  // x start, height, per building
@@ -471,7 +473,8 @@ void PaintIcon(Canvas& canvas) {
 
 bool Save(const Canvas& canvas, const std::filesystem::path& path) {
     std::string error;
-    if (!assets::WritePng(path.string(), canvas.Width(), canvas.Height(), canvas.ToRgba8(), &error)) {
+    if (!assets::WritePng(path.string(), canvas.PixelWidth(), canvas.PixelHeight(), canvas.ToRgba8(),
+                          &error)) {
         std::fprintf(stderr, "paint_pictures: %s\n", error.c_str());
         return false;
     }
@@ -500,27 +503,32 @@ int main(int argc, char** argv) {
     const std::filesystem::path icons = argv[2];
     if (!MakeFolder(images)) return 1;
 
-    Canvas background(1024, 768);
-    PaintBackground(background);
-    Canvas panel(920, 412);
-    PaintPanel(panel);
-    Canvas rocket(33, 52);
-    PaintRocket(rocket, Xform{}, true);
-    Canvas box(100, 100);
-    PaintBox(box);
-    Canvas spark(27, 27);
-    PaintSpark(spark, Xform{});
-    Canvas button(200, 100);
-    PaintButton(button, 24.0f);
-    Canvas small_button(50, 50);
-    PaintButton(small_button, 13.0f);
+    // Each picture at 1x and at twice the size, painted from the same drawing.
+    for (int scale : {1, 2}) {
+        const std::string suffix = scale == 1 ? ".png" : "@2x.png";
+        Canvas background(1024, 768, scale);
+        PaintBackground(background);
+        Canvas panel(920, 412, scale);
+        PaintPanel(panel);
+        Canvas rocket(33, 52, scale);
+        PaintRocket(rocket, Xform{}, true);
+        Canvas box(100, 100, scale);
+        PaintBox(box);
+        Canvas spark(27, 27, scale);
+        PaintSpark(spark, Xform{});
+        Canvas button(200, 100, scale);
+        PaintButton(button, 24.0f);
+        Canvas small_button(50, 50, scale);
+        PaintButton(small_button, 13.0f);
 
-    const bool pictures = Save(background, images / "B3_background.png") &&
-                          Save(panel, images / "B3_textbg.png") && Save(rocket, images / "B3_rocket.png") &&
-                          Save(box, images / "B3_box.png") && Save(spark, images / "B3_particle.png") &&
-                          Save(button, images / "B3_button.png") &&
-                          Save(small_button, images / "B3_button_small.png");
-    if (!pictures) return 1;
+        const bool pictures =
+            Save(background, images / ("B3_background" + suffix)) &&
+            Save(panel, images / ("B3_textbg" + suffix)) && Save(rocket, images / ("B3_rocket" + suffix)) &&
+            Save(box, images / ("B3_box" + suffix)) && Save(spark, images / ("B3_particle" + suffix)) &&
+            Save(button, images / ("B3_button" + suffix)) &&
+            Save(small_button, images / ("B3_button_small" + suffix));
+        if (!pictures) return 1;
+    }
 
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
