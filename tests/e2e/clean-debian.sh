@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian package with apt into a fresh, minimal Debian 12 (debootstrap) and plays the
-# installed program through there, on a 1280 x 800 screen: proves that the package's dependencies are
-# complete and that it runs where nothing else of ours is installed.
+# Installs the Debian package with apt into a fresh, minimal Debian 12 (debootstrap), reads its manual page
+# with `man 6 burstify3` there and plays the installed program through, started by the desktop entry's
+# command, on a 1280 x 800 screen: proves that the package's dependencies are complete and that it runs
+# where nothing else of ours is installed.
 #
 #   clean-debian.sh DEB_DIR SCRATCH_DIR
 #
@@ -67,10 +68,24 @@ chroot "$root" sh -c "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-ge
   >"$scratch/apt.log" 2>&1 || { tail -n 30 "$scratch/apt.log" >&2; fail "apt could not install the package"; }
 step "installed with $(grep -c '^Setting up' "$scratch/apt.log") packages set up"
 
+# The manual page as a user reaches it (man-db is no dependency of the game, so it comes after).
+chroot "$root" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends man-db" \
+  >"$scratch/apt-man.log" 2>&1 || { tail -n 30 "$scratch/apt-man.log" >&2; fail "apt could not install man-db"; }
+page=$(chroot "$root" env MANWIDTH=80 MANPAGER=cat man 6 burstify3 2>&1) || fail "man 6 burstify3: $page"
+grep -q "^BURSTIFY3(6)" <<<"$page" || fail "man 6 burstify3 shows no burstify3(6) page: $page"
+step "man 6 burstify3 shows the page ($(wc -l <<<"$page") lines)"
+
+# Started the way the desktop's menu starts it: the desktop entry's command on a Debian user's PATH.
+menu_command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/burstify3.desktop" | sed 's/ *%[A-Za-z]//g')
+[ -n "$menu_command" ] || fail "the installed desktop entry has no Exec line"
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+[ "$(chroot "$root" env PATH="$user_path" sh -c "command -v $menu_command")" = /usr/games/burstify3 ] ||
+  fail "the desktop entry's command '$menu_command' does not find /usr/games/burstify3"
+
 # X clients reach the display through its abstract socket, which a chroot does not hide.
 cat >"$scratch/burstify3" <<EOF
 #!/bin/sh
-exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/root /usr/bin/burstify3
+exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/root PATH="$user_path" sh -c "exec $menu_command"
 EOF
 chmod +x "$scratch/burstify3"
 "$here/play-through.sh" "$scratch/burstify3" 1280x800

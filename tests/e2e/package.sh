@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from an optimised build, checks its metadata and contents, unpacks it into a
-# scratch root (an arbitrary prefix) and plays it through on a wide screen, where every click goes through
-# the letterbox scaling.
+# Builds the Debian package from an optimised build, checks its metadata and contents, runs lintian on it
+# (no error, no warning), reads its manual page, unpacks it into a scratch root (an arbitrary prefix) and
+# plays it through, started by its desktop entry's command, on a wide screen, where every click goes
+# through the letterbox scaling.
 #
 #   package.sh SOURCE_DIR BUILD_DIR
 #
@@ -16,9 +17,9 @@ source_dir=$(realpath "$1")
 build_dir=$2
 here=$(dirname "$(realpath "$0")")
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian man; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "package: $tool is missing (install cmake dpkg-dev file desktop-file-utils appstream)" >&2
+    echo "package: $tool is missing (install cmake dpkg-dev file desktop-file-utils appstream lintian man-db)" >&2
     [ "${CI:-}" = true ] && exit 1
     exit 77
   fi
@@ -50,33 +51,62 @@ for needed in libsdl2-2.0-0 libsdl2-image-2.0-0; do
 done
 # A sanitizer build must never be what gets shipped.
 ! grep -q asan <<<"$depends" || fail "the package depends on the address sanitizer runtime"
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$(sed -n 's/^#define BURSTIFY_HOMEPAGE "\(.*\)"$/\1/p' \
+  "$build_dir/generated/build_info.h")" ] || fail "the package's homepage is not the build's BURSTIFY_HOMEPAGE"
+
+# What a distribution's archive checks: Debian's policy on paths, documents, the manual page and the binary.
+# Informational tags (I:) are not failures; errors and warnings are. (Run as root, lintian says it would
+# rather not be: that line is not a finding.)
+step "lintian $(lintian --print-version)"
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$build_dir.lintian.log" 2>&1 || lintian_status=$?
+grep -v "^running with root privileges" "$build_dir.lintian.log" >&2 || true
+[ "$lintian_status" -eq 0 ] || fail "lintian found errors or warnings (status $lintian_status)"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-deb.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 usr="$root/usr"
-expected=(bin/burstify3 share/burstify3/FGDbig.fnt share/burstify3/FGDsmall.fnt share/burstify3/scores.BST3
-  share/burstify3/Images/B3_background.png share/applications/burstify3.desktop
-  share/metainfo/org.burstify.burstify3.metainfo.xml)
+expected=(games/burstify3 share/burstify3/FGDbig.fnt share/burstify3/FGDsmall.fnt share/burstify3/scores.BST3
+  share/burstify3/Images/B3_background.png share/burstify3/DejaVu-LICENSE.txt share/applications/burstify3.desktop
+  share/metainfo/org.burstify.burstify3.metainfo.xml share/man/man6/burstify3.6.gz share/doc/burstify3/copyright
+  share/doc/burstify3/changelog.gz)
 for icon in "$source_dir"/packaging/icons/hicolor/*/apps/burstify3.png; do
   [ -f "$icon" ] && expected+=("share/icons/hicolor/${icon#"$source_dir"/packaging/icons/hicolor/}")
 done
 for path in "${expected[@]}"; do
   [ -e "$usr/$path" ] || fail "the package lacks /usr/$path"
 done
-[ -x "$usr/bin/burstify3" ] || fail "/usr/bin/burstify3 is not executable"
+[ -x "$usr/games/burstify3" ] || fail "/usr/games/burstify3 is not executable"
 desktop-file-validate "$usr/share/applications/burstify3.desktop" || fail "invalid desktop entry"
 # The whole tree: the metainfo, and the desktop entry and icons it refers to.
 appstreamcli validate-tree --no-net "$root" >/dev/null || fail "invalid AppStream metainfo"
+grep -q "<project_license>MIT AND Bitstream-Vera</project_license>" \
+  "$usr/share/metainfo/org.burstify.burstify3.metainfo.xml" || fail "the metainfo names no project licence"
+
+# The manual page renders without a groff warning and documents every option.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man6/burstify3.6.gz" 2>"$root/man.err") ||
+  fail "man could not show the manual page: $(cat "$root/man.err")"
+[ ! -s "$root/man.err" ] || fail "the manual page has groff warnings: $(cat "$root/man.err")"
+grep -q "^BURSTIFY3(6)" <<<"$page" || fail "the manual page is not burstify3(6): $page"
+for option in --help --version --windowed --fullscreen --render= --data; do
+  grep -q -- "$option" <<<"$page" || fail "the manual page does not document $option"
+done
+
+# The menu entry's command, looked up the way the desktop finds it for a user (/usr/games is on the PATH
+# of Debian's desktop sessions), is the installed program.
+menu_command=$(sed -n 's/^Exec=//p' "$usr/share/applications/burstify3.desktop" | sed 's/ *%[A-Za-z]//g')
+[ "$(PATH="$usr/local/games:$usr/games:$usr/bin" type -P "$menu_command")" = "$usr/games/burstify3" ] ||
+  fail "the desktop entry's command '$menu_command' is not /usr/games/burstify3"
 
 # Without a display the program stops at once (status 1) after it has looked for its data, so the log shows
-# whether it found it. Started from the root folder, through a symbolic link (as from /usr/games), and as a
-# lone copy that has no data beside it.
+# whether it found it. Started from the root folder, through a symbolic link, and as a lone copy that has no
+# data beside it.
 mkdir "$root/elsewhere" "$root/lone"
-ln -s "$usr/bin/burstify3" "$root/elsewhere/burstify3-link"
-cp "$usr/bin/burstify3" "$root/lone/burstify3"
+ln -s "$usr/games/burstify3" "$root/elsewhere/burstify3-link"
+cp "$usr/games/burstify3" "$root/lone/burstify3"
 cases=(
-  "/|$usr/bin/burstify3|found"
+  "/|$usr/games/burstify3|found"
   "$root/elsewhere|$root/elsewhere/burstify3-link|found"
   "$root/elsewhere|$root/lone/burstify3|missing"
 )
@@ -97,6 +127,11 @@ done
 
 # The installed data is read-only to the game: nothing in it changes or appears while it plays.
 (cd "$usr/share/burstify3" && find . -type f -exec md5sum {} + | sort -k2) >"$root/data-before"
-"$here/play-through.sh" "$usr/bin/burstify3" 1920x1080
+cat >"$root/menu-entry" <<EOF
+#!/bin/sh
+PATH="$usr/games:\$PATH" exec $menu_command
+EOF
+chmod +x "$root/menu-entry"
+"$here/play-through.sh" "$root/menu-entry" 1920x1080
 (cd "$usr/share/burstify3" && find . -type f -exec md5sum {} + | sort -k2) >"$root/data-after"
 diff "$root/data-before" "$root/data-after" >&2 || fail "the game changed its installed data folder"
