@@ -66,6 +66,8 @@ public:
     // on failure.
     virtual bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) = 0;
     virtual void DestroyTexture(HTEXTURE handle) = 0;
+    // The widest and tallest texture the renderer takes; 0 when unknown.
+    virtual int MaxTextureSide() const { return 0; }
 
     virtual void BeginFrame() = 0;
     virtual void Clear(std::uint32_t argb) = 0;
@@ -87,8 +89,16 @@ public:
 using BackendFactory = std::unique_ptr<Backend> (*)();
 void SetBackendFactory(BackendFactory factory);
 
-// Decodes a picture (PNG and the other formats SDL2_image reads) into RGBA8.
-bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* error);
+// The largest picture side the engine accepts, whatever the renderer could take.
+constexpr int kMaxPictureSide = 8192;
+
+// Reads a PNG picture's size from its signature and header; false with the reason for anything else.
+bool ReadPngSize(const void* data, std::size_t size, int* width, int* height, std::string* error);
+
+// Decodes a PNG picture into RGBA8. Any other format, and a picture wider or taller than max_side (at most
+// kMaxPictureSide), is refused before decoding.
+bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* error,
+                 int max_side = kMaxPictureSide);
 
 // Where log lines go; by default standard error with the program's name as prefix.
 using LogSink = std::function<void(const std::string& line)>;

@@ -36,6 +36,7 @@ public:
         return window_->CreateTexture(handle, image, error);
     }
     void DestroyTexture(HTEXTURE handle) override { window_->DestroyTexture(handle); }
+    int MaxTextureSide() const override { return window_->MaxTextureSide(); }
 
     void BeginFrame() override {
         if (shown_) window_->BeginFrame();

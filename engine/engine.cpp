@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "data_file.h"
 #include "engine_internal.h"
 
 namespace engine {
@@ -66,28 +67,6 @@ std::string FormatV(const char* format, std::va_list args) {
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<std::size_t>(needed));
     return text;
-}
-
-// Reads a whole file; on failure returns false and the reason.
-bool ReadFile(const char* filename, std::vector<std::uint8_t>* bytes, std::string* error) {
-    std::FILE* file = std::fopen(filename, "rb");
-    if (!file) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    std::uint8_t chunk[16384];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    const int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        // A directory opens but cannot be read: say so rather than give an empty resource.
-        *error = std::strerror(read_errno);
-        return false;
-    }
-    return true;
 }
 
 class Engine final : public HGE {
@@ -326,7 +305,7 @@ const char* Engine::System_GetState(hgeStringState state) {
 void* Engine::Resource_Load(const char* filename, std::uint32_t* size) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!filename || !ReadFile(filename, &bytes, &error)) {
+    if (!filename || !ReadDataFile(filename, kMaxResourceFileBytes, &bytes, &error)) {
         WriteLog(std::string("Can't read ") + (filename ? filename : "(null)") + ": " + error);
         return nullptr;
     }
@@ -415,12 +394,14 @@ HTEXTURE Engine::Texture_Load(const char* filename, std::uint32_t size, bool) {
     if (size) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(filename);
         bytes.assign(data, data + size);
-    } else if (!filename || !ReadFile(filename, &bytes, &error)) {
+    } else if (!filename || !ReadDataFile(filename, kMaxPictureFileBytes, &bytes, &error)) {
         WriteLog("Can't load texture " + name + ": " + error);
         return 0;
     }
     Image image;
-    if (!DecodeImage(bytes.data(), bytes.size(), &image, &error)) {
+    const int renderer_side = backend_->MaxTextureSide();
+    if (!DecodeImage(bytes.data(), bytes.size(), &image, &error,
+                     renderer_side > 0 ? std::min(renderer_side, kMaxPictureSide) : kMaxPictureSide)) {
         WriteLog("Can't load texture " + name + ": " + error);
         return 0;
     }
@@ -487,6 +468,10 @@ bool InitiateFailed() {
 }
 FrameStats LastFrameStats() {
     return g_last_stats;
+}
+
+void Log(const std::string& line) {
+    WriteLog(line);
 }
 
 void SeedRandom(std::uint32_t seed) {

@@ -3,9 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
+
+// Writes a line to the engine log (the sink, or standard error).
+void Log(const std::string& line);
 
 // Reseeds the random generator and drops scripted results.
 void SeedRandom(std::uint32_t seed);

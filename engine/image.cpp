@@ -1,19 +1,74 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "backend.h"
 
 namespace engine {
+namespace {
 
-bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* error) {
-    if (size == 0 || size > 0x7fffffff) {
-        *error = size == 0 ? "the file is empty" : "the file is too large";
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The signature, then the header chunk: length (13), "IHDR", width, height, and five one-byte fields.
+constexpr std::size_t kPngHeaderEnd = 8 + 8 + 13;
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+}  // namespace
+
+bool ReadPngSize(const void* data, std::size_t size, int* width, int* height, std::string* error) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (size == 0) {
+        *error = "the file is empty";
+        return false;
+    }
+    if (size < sizeof kPngSignature || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0) {
+        *error = "not a PNG picture (only PNG is read)";
+        return false;
+    }
+    if (size < kPngHeaderEnd || BigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        *error = "a PNG picture without its header";
+        return false;
+    }
+    const std::uint32_t w = BigEndian32(bytes + 16);
+    const std::uint32_t h = BigEndian32(bytes + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) {
+        *error = "a PNG picture of impossible size " + std::to_string(w) + " x " + std::to_string(h);
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* error, int max_side) {
+    // Only PNG reaches a decoder: the image library would otherwise try every format it knows, and some of
+    // its decoders crash or take minutes and gigabytes on a few bytes. The size comes from the header, so
+    // that a picture too large for the renderer is refused before anything is decoded.
+    int width = 0;
+    int height = 0;
+    if (!ReadPngSize(data, size, &width, &height, error)) return false;
+    const int limit = std::clamp(max_side, 1, kMaxPictureSide);
+    if (width > limit || height > limit) {
+        *error = std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                 std::to_string(limit) + " x " + std::to_string(limit) + " this renderer takes";
+        return false;
+    }
+    if (size > 0x7fffffff) {
+        *error = "the file is too large";
         return false;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!stream) {
+        *error = SDL_GetError();
+        return false;
+    }
+    // The PNG decoder by name: IMG_LoadTyped_RW would still pick any other format by its magic bytes.
+    SDL_Surface* decoded = IMG_LoadPNG_RW(stream);
+    SDL_RWclose(stream);
     if (!decoded) {
         *error = IMG_GetError();
         return false;

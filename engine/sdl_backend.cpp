@@ -201,6 +201,7 @@ public:
             textures_.erase(found);
         }
     }
+    int MaxTextureSide() const override { return draw_ ? draw_->MaxTextureSide() : 0; }
 
     void BeginFrame() override {
         SDL_SetRenderTarget(renderer_, screen_);

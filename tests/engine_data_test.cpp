@@ -1,0 +1,219 @@
+// Data files the engine must not trust: pictures that are not PNG or are too large, files that are not
+// regular (FIFOs, devices behind symbolic links, directories) or too long, and quads that read outside
+// their picture. Each is refused or repaired with one log line, never a crash, hang or lost frame.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "data_file.h"
+#include "headless.h"
+#include "hge.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPictures = fs::path(BURSTIFY_FIXTURES_DIR) / "pictures";
+
+class EngineDataTest : public testing::Test {
+protected:
+    void SetUp() override {
+        headless::Install();
+        hge = hgeCreate(HGE_VERSION);
+        ASSERT_NE(hge, nullptr);
+        hge->System_SetState(HGE_SCREENWIDTH, 64);
+        hge->System_SetState(HGE_SCREENHEIGHT, 48);
+        ASSERT_TRUE(hge->System_Initiate());
+        scratch = fs::temp_directory_path() /
+                  ("engine_data_test_" + std::to_string(getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+
+    void TearDown() override {
+        hge->System_Shutdown();
+        hge->Release();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    // The awkward files that no fixture can hold, made in the scratch folder.
+    std::string Fifo(const std::string& name) const {
+        const fs::path path = scratch / name;
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return path.string();
+    }
+    std::string LinkToDevZero(const std::string& name) const {
+        const fs::path path = scratch / name;
+        fs::create_symlink("/dev/zero", path);
+        return path.string();
+    }
+    std::string Sparse(const std::string& name, std::uintmax_t bytes) const {
+        const fs::path path = scratch / name;
+        std::ofstream(path, std::ios::binary).put('\x89');
+        fs::resize_file(path, bytes);
+        return path.string();
+    }
+
+    HGE* hge = nullptr;
+    fs::path scratch;
+};
+
+struct Refusal {
+    const char* name;
+    std::string path;
+    const char* reason;  // expected in the one log line, after the file's name
+};
+
+void ExpectOneLineNaming(const Refusal& c) {
+    ASSERT_EQ(headless::Log().size(), 1u);
+    const std::string& line = headless::Log()[0];
+    const std::size_t at = line.find(c.path);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason, at + c.path.size()), std::string::npos) << line;
+}
+
+TEST_F(EngineDataTest, PicturesOtherThanPngOrTooLargeOrNotRegularFilesAreRefusedWithOneLine) {
+    const Refusal cases[] = {
+        // Decoders of these formats crash, or take minutes and gigabytes, on these few bytes.
+        {"GIF that crashes the GIF decoder", (kPictures / "gif_crash.png").string(), "not a PNG"},
+        {"GIF that asks for gigabytes", (kPictures / "gif_huge.png").string(), "not a PNG"},
+        {"XCF that takes seconds", (kPictures / "xcf_slow.png").string(), "not a PNG"},
+        {"valid PNG of 16384 x 16384", (kPictures / "huge_16384.png").string(), "16384 x 16384 pixels"},
+        {"one column over the limit", (kPictures / "wide_8193.png").string(), "8193 x 1 pixels"},
+        {"signature without header", (kPictures / "signature_only.png").string(), "without its header"},
+        {"header of no pixels", (kPictures / "zero_width.png").string(), "impossible size 0 x 4"},
+        {"FIFO", Fifo("fifo.png"), "FIFO"},
+        {"symbolic link to /dev/zero", LinkToDevZero("zero.png"), "device"},
+        {"directory", scratch.string(), "directory"},
+        {"longer than any picture may be", Sparse("long.png", engine::kMaxPictureFileBytes + 1), "larger than"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        EXPECT_EQ(hge->Texture_Load(c.path.c_str(), 0, false), 0u);
+        ExpectOneLineNaming(c);
+    }
+
+    // From memory the same rules hold.
+    std::ifstream gif(kPictures / "gif_crash.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(gif)), {});
+    headless::ClearLog();
+    EXPECT_EQ(hge->Texture_Load(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false), 0u);
+    ExpectOneLineNaming({"GIF in memory", "(picture in memory)", "not a PNG"});
+}
+
+TEST_F(EngineDataTest, PictureSizeLimitIsInclusiveAndFollowsTheRenderer) {
+    const std::string path = (kPictures / "wide_8192.png").string();
+    const HTEXTURE tex = hge->Texture_Load(path.c_str(), 0, false);
+    ASSERT_NE(tex, 0u) << (headless::Log().empty() ? "" : headless::Log()[0]);
+    EXPECT_EQ(hge->Texture_GetWidth(tex, false), 8192);
+    EXPECT_TRUE(headless::Log().empty());
+
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    engine::Image image;
+    std::string error;
+    EXPECT_FALSE(engine::DecodeImage(bytes.data(), bytes.size(), &image, &error, 4096));
+    EXPECT_NE(error.find("more than the 4096 x 4096"), std::string::npos) << error;
+    // A renderer that claims more than the engine's own limit gets no more.
+    EXPECT_FALSE(engine::DecodeImage(bytes.data(), bytes.size(), &image, &error, 1 << 20) &&
+                 image.width > engine::kMaxPictureSide);
+}
+
+TEST_F(EngineDataTest, ResourcesAreReadOnlyFromRegularFilesAndWithABound) {
+    const Refusal cases[] = {
+        {"FIFO", Fifo("fifo.fnt"), "FIFO"},
+        {"symbolic link to /dev/zero", LinkToDevZero("zero.fnt"), "device"},
+        {"directory", scratch.string(), "directory"},
+        {"too long", Sparse("long.fnt", engine::kMaxResourceFileBytes + 1), "larger than"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        std::uint32_t size = 77;
+        EXPECT_EQ(hge->Resource_Load(c.path.c_str(), &size), nullptr);
+        EXPECT_EQ(size, 77u);
+        ExpectOneLineNaming(c);
+    }
+    // Exactly at the bound is still read.
+    const std::string at_bound = Sparse("at_bound.fnt", engine::kMaxResourceFileBytes);
+    std::uint32_t size = 0;
+    void* data = hge->Resource_Load(at_bound.c_str(), &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, engine::kMaxResourceFileBytes);
+    hge->Resource_Free(data);
+}
+
+// Writes a w x h PNG of one colour.
+std::string WritePng(const fs::path& path, int w, int h, Uint32 rgba) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+    SDL_FillRect(surface, nullptr, rgba);
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return path.string();
+}
+
+hgeQuad TexturedQuad(float x0, float y0, float x1, float y1, HTEXTURE tex, float u1, float v1) {
+    hgeQuad q{};
+    const float xs[4] = {x0, x1, x1, x0};
+    const float ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0, u1, u1, 0};
+    const float vs[4] = {0, 0, v1, v1};
+    for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], 0.5f, 0xFFFFFFFF, us[i], vs[i]};
+    q.tex = tex;
+    q.blend = BLEND_COLORMUL_ALPHA;
+    return q;
+}
+
+TEST_F(EngineDataTest, QuadsReadingOutsideTheirPictureStillDrawAndTheBatchSurvives) {
+    // A picture smaller than the rectangle drawn from it: texture coordinates beyond 1 (and a NaN) in the
+    // middle of a batch. SDL refuses a whole call for one such coordinate; everything must still draw.
+    const HTEXTURE tex = hge->Texture_Load(WritePng(scratch / "red.png", 4, 4, 0xFF0000FF).c_str(), 0, false);
+    ASSERT_NE(tex, 0u);
+    hge->Gfx_BeginScene(0);
+    hge->Gfx_Clear(0xFF000000);
+    const hgeQuad before = TexturedQuad(0, 0, 10, 10, tex, 1, 1);
+    const hgeQuad oversized = TexturedQuad(20, 0, 40, 20, tex, 2.5f, 2.5f);
+    hgeQuad odd = TexturedQuad(0, 30, 10, 40, tex, 1, 1);
+    odd.v[2].tx = std::nanf("");
+    odd.v[3].ty = -3;
+    const hgeQuad after = TexturedQuad(50, 30, 60, 40, tex, 1, 1);
+    for (const hgeQuad* q : {&before, &oversized, static_cast<const hgeQuad*>(&odd), &after}) hge->Gfx_RenderQuad(q);
+    hge->Gfx_EndScene();
+    ASSERT_EQ(headless::FrameDrawCalls(), 1);
+    // What reaches the backend is what the game gave: only the drawing clamps.
+    EXPECT_EQ(headless::FrameQuads()[1].v[2].tx, 2.5f);
+
+    const std::string png = (scratch / "frame.png").string();
+    std::string error;
+    headless::ClearLog();
+    ASSERT_TRUE(headless::SaveFramePng(png.c_str(), &error)) << error;
+    ASSERT_EQ(headless::Log().size(), 1u);
+    EXPECT_NE(headless::Log()[0].find("outside its picture"), std::string::npos) << headless::Log()[0];
+
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto red = [image](int x, int y) {
+        return static_cast<const std::uint8_t*>(image->pixels)[y * image->pitch + x * 4];
+    };
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{30, 10}, std::pair{5, 35}, std::pair{55, 35}}) {
+        EXPECT_EQ(red(x, y), 255) << x << "," << y;
+    }
+    EXPECT_EQ(red(45, 10), 0);
+    SDL_FreeSurface(image);
+}
+
+}  // namespace
