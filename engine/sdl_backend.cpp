@@ -1,16 +1,20 @@
 // The desktop backend: an SDL2 window, full screen on the desktop's own mode or a window. The logical
-// screen is drawn 1:1 into a texture and scaled into the window with its aspect kept between black bars,
-// so that what the window shows is exactly what the headless rasteriser shows, only larger. The loop is
-// held at the wanted rate by vsync where the display runs at that rate, otherwise by sleeping to deadlines.
+// screen keeps its aspect between black bars. In the 1x modes it is drawn 1:1, straight into the window
+// where the window shows it at exactly its size, otherwise into a texture that is scaled into the window,
+// so that what the window shows is exactly what the headless rasteriser shows, only larger; in sharp mode
+// every vertex is placed at the output's resolution instead. The loop is held at the wanted rate by vsync
+// where the display runs at that rate, otherwise by sleeping to deadlines.
 #include "sdl_backend.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "engine_internal.h"
 #include "frame_limiter.h"
 #include "screen_fit.h"
 #include "sdl_draw.h"
@@ -21,6 +25,66 @@
 
 namespace engine {
 namespace {
+
+bool g_fast_path = true;
+std::optional<RenderMode> g_mode_override;
+std::function<void(SDL_Renderer*)> g_before_present;
+
+// Software rasterisers fill every pixel on the processor, so drawing at the output's resolution costs
+// frames there; the renderer's name says so for SDL's own, GL_RENDERER for a software OpenGL.
+bool SoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name == "software") return true;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* gl = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!gl) return false;
+    const std::string gl_renderer = reinterpret_cast<const char*>(gl);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (gl_renderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Watches the frame rate of scaled frames on a software rasteriser; says when it has stayed under 60
+// frames a second for a few whole seconds. Gaps longer than a frame could take (a pause, a minimised
+// window) start the count again.
+class SlowFrames {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool Presented(Clock::time_point now) {
+        if (!started_ || now - last_ > std::chrono::milliseconds(250)) {
+            started_ = true;
+            last_ = second_ = now;
+            frames_ = 0;
+            return false;
+        }
+        last_ = now;
+        ++frames_;
+        if (now - second_ < std::chrono::seconds(1)) return false;
+        const double seconds = std::chrono::duration<double>(now - second_).count();
+        slow_seconds_ = static_cast<double>(frames_) / seconds < kSlowerThan ? slow_seconds_ + 1 : 0;
+        second_ = now;
+        frames_ = 0;
+        return slow_seconds_ >= kSeconds;
+    }
+
+    void Reset() { started_ = false; slow_seconds_ = 0; }
+
+private:
+    static constexpr double kSlowerThan = 57;
+    static constexpr int kSeconds = 3;
+    bool started_ = false;
+    Clock::time_point last_;
+    Clock::time_point second_;
+    int frames_ = 0;
+    int slow_seconds_ = 0;
+};
 
 int KeyCode(SDL_Keycode key) {
     if (key == SDLK_ESCAPE) return HGEK_ESCAPE;
@@ -120,8 +184,14 @@ public:
         }
         // The screen is copied as it is; the bars around it stay black whatever alpha the game cleared with.
         SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
-        screen_whole_ = true;
+        screen_nearest_ = true;
         SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, nullptr);
+
+        software_ = SoftwareRasteriser(renderer_);
+        mode_ = config.render;
+        if (mode_ == RenderMode::kAuto) mode_ = software_ ? RenderMode::kSmooth : RenderMode::kSharp;
+        slow_frames_.Reset();
 
         SDL_ShowCursor(config.hide_mouse ? SDL_DISABLE : SDL_ENABLE);
         draw_ = std::make_unique<SdlDraw>(renderer_);
@@ -129,7 +199,7 @@ public:
     }
 
     void Close() override {
-        for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
+        for (auto& entry : textures_) SdlDraw::Destroy(&entry.second);
         textures_.clear();
         draw_.reset();
         if (screen_) SDL_DestroyTexture(screen_);
@@ -187,52 +257,98 @@ public:
     }
 
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
-        SDL_Texture* texture = draw_->Upload(image, error);
-        if (!texture) return false;
-        // Sprites drawn between pixels or turned are smoothed, as the original engine filtered them.
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        DrawTexture texture;
+        if (!draw_->Upload(image, /*twins=*/true, &texture, error)) return false;
+        if (const auto found = textures_.find(handle); found != textures_.end()) SdlDraw::Destroy(&found->second);
         textures_[handle] = texture;
         return true;
     }
 
     void DestroyTexture(HTEXTURE handle) override {
         if (const auto found = textures_.find(handle); found != textures_.end()) {
-            SDL_DestroyTexture(found->second);
+            SdlDraw::Destroy(&found->second);
             textures_.erase(found);
         }
     }
     int MaxTextureSide() const override { return draw_ ? draw_->MaxTextureSide() : 0; }
 
+    // Chooses this frame's path by the output's size: straight into the window when the output is the
+    // screen's own size or the picture is placed vertex by vertex (sharp); otherwise 1:1 into the screen
+    // texture, copied into the window by Present. (Drawn 1:1 between bars, the window's picture would be
+    // the same shifted, but the rasteriser's rounding moves with the position: some blended pixels came
+    // out one level apart, so that case keeps the texture.)
     void BeginFrame() override {
-        SDL_SetRenderTarget(renderer_, screen_);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        fit_ = FitScreen(width, height, config_.width, config_.height);
+        bars_ = fit_.x > 0 || fit_.y > 0 || fit_.width < width || fit_.height < height;
+        const RenderMode mode = Mode();
+        const bool screen_sized = width == config_.width && height == config_.height;
+        direct_ = mode == RenderMode::kSharp || (g_fast_path && screen_sized);
+        if (!direct_) {
+            where_ = Placement{};
+            SDL_SetRenderTarget(renderer_, screen_);
+            SDL_RenderSetViewport(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        where_ = Placement{mode == RenderMode::kSharp ? fit_.scale : 1.0f, 0, 0};
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (bars_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        // The viewport places the screen between the bars and keeps whatever the game draws beyond its
+        // edge off them, as the screen texture's edge does in the other path.
+        const SDL_Rect screen{fit_.x, fit_.y, fit_.width, fit_.height};
+        SDL_RenderSetViewport(renderer_, &screen);
+        const SDL_Rect all{0, 0, fit_.width, fit_.height};
+        SDL_RenderSetClipRect(renderer_, &all);
     }
 
     void Clear(std::uint32_t argb) override {
-        draw_->Clear(argb);
+        if (!direct_ || !bars_) {
+            draw_->Clear(argb);
+            return;
+        }
+        // A clear fills the whole window whatever the clip; the game's clear covers only its screen.
+        SetDrawColour(renderer_, argb);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, nullptr);
     }
 
     void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) override {
         const auto found = textures_.find(texture);
-        draw_->Quads(found == textures_.end() ? nullptr : found->second, blend, vertices, quad_count);
+        draw_->Quads(found == textures_.end() ? nullptr : &found->second, blend, vertices, quad_count, where_,
+                     g_fast_path);
     }
 
     void Present() override {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(renderer_, &width, &height);
-        const ScreenFit fit = FitScreen(width, height, config_.width, config_.height);
-        // Whole scales magnify each pixel into a square of pixels; anything else needs smoothing.
-        if (fit.whole != screen_whole_) {
-            screen_whole_ = fit.whole;
-            SDL_SetTextureScaleMode(screen_, fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (!direct_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetViewport(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            // Whole scales magnify each pixel into a square of pixels; anything else needs smoothing,
+            // unless the player chose the cheaper nearest copy.
+            const bool nearest = fit_.whole || Mode() == RenderMode::kFast;
+            if (nearest != screen_nearest_) {
+                screen_nearest_ = nearest;
+                SDL_SetTextureScaleMode(screen_, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            }
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            const SDL_Rect where{fit_.x, fit_.y, fit_.width, fit_.height};
+            SDL_RenderCopy(renderer_, screen_, nullptr, &where);
+        } else {
+            SDL_RenderSetViewport(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
         }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        const SDL_Rect where{fit.x, fit.y, fit.width, fit.height};
-        SDL_RenderCopy(renderer_, screen_, nullptr, &where);
+        if (g_before_present) g_before_present(renderer_);
         SDL_RenderPresent(renderer_);
-        SDL_SetRenderTarget(renderer_, screen_);
+        WatchFrameRate();
     }
 
     void RunLoop(const std::function<bool()>& frame) override {
@@ -255,6 +371,24 @@ private:
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(window_);
         return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == fps;
+    }
+
+    RenderMode Mode() const {
+        return g_mode_override ? *g_mode_override : mode_;
+    }
+
+    // Left to choose, on a software rasteriser, the engine gives up the smoothed copy for the cheaper
+    // nearest one once scaled frames have missed 60 a second for a few seconds.
+    void WatchFrameRate() {
+        if (config_.render != RenderMode::kAuto || mode_ != RenderMode::kSmooth || g_mode_override) return;
+        if (fit_.width == config_.width && fit_.height == config_.height) {
+            slow_frames_.Reset();
+            return;
+        }
+        if (!slow_frames_.Presented(SlowFrames::Clock::now())) return;
+        mode_ = RenderMode::kFast;
+        Log("Scaled frames stay below 60 a second on this software renderer: scaling with the "
+                   "faster nearest filter from now on (--render=smooth keeps the smoothed picture)");
     }
 
     void MapMouse(int window_x, int window_y, RawInput* input) const {
@@ -302,12 +436,20 @@ private:
     bool video_ = false;
     bool vsync_ = false;
     bool fullscreen_ = false;
-    bool screen_whole_ = true;
+    bool screen_nearest_ = true;
+    bool software_ = false;
+    RenderMode mode_ = RenderMode::kSmooth;  // never kAuto once open
+    SlowFrames slow_frames_;
+    // This frame's path (BeginFrame).
+    ScreenFit fit_;
+    bool bars_ = false;
+    bool direct_ = false;
+    Placement where_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* screen_ = nullptr;  // the logical screen, drawn 1:1
     std::unique_ptr<SdlDraw> draw_;
-    std::unordered_map<HTEXTURE, SDL_Texture*> textures_;
+    std::unordered_map<HTEXTURE, DrawTexture> textures_;
 };
 
 std::unique_ptr<Backend> MakeSdlBackend() {
@@ -324,5 +466,20 @@ std::unique_ptr<Backend> MakeSdlBackend() {
 void UseSdlBackend() {
     SetBackendFactory(&MakeSdlBackend);
 }
+
+namespace sdl_testing {
+std::unique_ptr<Backend> MakeWindowBackend() {
+    return std::make_unique<SdlBackend>();
+}
+void SetFastPath(bool on) {
+    g_fast_path = on;
+}
+void OverrideRenderMode(std::optional<RenderMode> mode) {
+    g_mode_override = mode;
+}
+void SetBeforePresent(std::function<void(SDL_Renderer*)> hook) {
+    g_before_present = std::move(hook);
+}
+}  // namespace sdl_testing
 
 }  // namespace engine

@@ -1,11 +1,26 @@
 #include "sdl_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine_internal.h"
 
 namespace engine {
+namespace {
+
+bool Whole(float value) {
+    return std::fabs(value - std::round(value)) < 1e-4f;
+}
+
+bool AllOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 SDL_Texture* SdlDraw::Upload(const Image& image, std::string* error) const {
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -19,6 +34,33 @@ SDL_Texture* SdlDraw::Upload(const Image& image, std::string* error) const {
     return texture;
 }
 
+bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) const {
+    DrawTexture made;
+    made.width = image.width;
+    made.height = image.height;
+    made.opaque = AllOpaque(image);
+    made.linear = Upload(image, error);
+    if (!made.linear) return false;
+    // Sprites drawn between pixels or turned are smoothed, as the original engine filtered them.
+    SDL_SetTextureScaleMode(made.linear, SDL_ScaleModeLinear);
+    if (twins) {
+        made.nearest = Upload(image, error);
+        if (!made.nearest) {
+            Destroy(&made);
+            return false;
+        }
+        SDL_SetTextureScaleMode(made.nearest, SDL_ScaleModeNearest);
+    }
+    *texture = made;
+    return true;
+}
+
+void SdlDraw::Destroy(DrawTexture* texture) {
+    if (texture->linear) SDL_DestroyTexture(texture->linear);
+    if (texture->nearest) SDL_DestroyTexture(texture->nearest);
+    *texture = DrawTexture{};
+}
+
 void SetDrawColour(SDL_Renderer* renderer, std::uint32_t argb) {
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
                            static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
@@ -29,9 +71,7 @@ void SdlDraw::Clear(std::uint32_t argb) const {
     SDL_RenderClear(renderer_);
 }
 
-void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count) {
-    // Every blend value draws as alpha blending of texture colour times vertex colour.
-    (void)blend;
+void SdlDraw::Convert(const hgeVertex* vertices, std::size_t quad_count, const Placement& where, bool textured) {
     vertices_.resize(quad_count * 4);
     std::size_t clamped = quad_count * 4;  // the first vertex whose texture coordinates were clamped
     for (std::size_t i = 0; i < quad_count * 4; ++i) {
@@ -41,12 +81,12 @@ void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, 
         const float tx = v.tx >= 0.0f ? std::min(v.tx, 1.0f) : 0.0f;
         const float ty = v.ty >= 0.0f ? std::min(v.ty, 1.0f) : 0.0f;
         if ((tx != v.tx || ty != v.ty) && clamped == quad_count * 4) clamped = i;
-        vertices_[i] = SDL_Vertex{{v.x, v.y},
+        vertices_[i] = SDL_Vertex{{where.x + where.scale * v.x, where.y + where.scale * v.y},
                                   {static_cast<Uint8>(v.col >> 16), static_cast<Uint8>(v.col >> 8),
                                    static_cast<Uint8>(v.col), static_cast<Uint8>(v.col >> 24)},
                                   {tx, ty}};
     }
-    if (clamped < quad_count * 4 && texture && !clamp_logged_) {
+    if (clamped < quad_count * 4 && textured && !clamp_logged_) {
         clamp_logged_ = true;
         const hgeVertex& v = vertices[clamped];
         char line[200];
@@ -57,6 +97,9 @@ void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, 
                       static_cast<double>(v.ty));
         Log(line);
     }
+}
+
+void SdlDraw::Submit(SDL_Texture* texture, std::size_t quad_count) {
     if (indices_.size() < quad_count * 6) {
         const std::size_t first = indices_.size() / 6;
         indices_.resize(quad_count * 6);
@@ -74,6 +117,59 @@ void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, 
         Log(std::string("Drawing ") + std::to_string(quad_count) + " quads failed: " + SDL_GetError() +
             " (logged once)");
     }
+}
+
+void SdlDraw::Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count) {
+    // Every blend value draws as alpha blending of texture colour times vertex colour.
+    (void)blend;
+    Convert(vertices, quad_count, Placement{}, texture != nullptr);
+    Submit(texture, quad_count);
+}
+
+// Every quad an upright rectangle with corners on whole pixels, spanning exactly as many pixels as texels,
+// from a texel edge: each pixel centre then falls on a texel centre.
+bool SdlDraw::OneTexelPerPixel(const DrawTexture& texture, std::size_t quad_count) const {
+    const float w = static_cast<float>(texture.width);
+    const float h = static_cast<float>(texture.height);
+    for (std::size_t q = 0; q < quad_count; ++q) {
+        const SDL_Vertex* v = &vertices_[q * 4];
+        const float left = v[0].position.x;
+        const float top = v[0].position.y;
+        const float right = v[2].position.x;
+        const float bottom = v[2].position.y;
+        const bool upright = v[1].position.x == right && v[1].position.y == top && v[3].position.x == left &&
+                             v[3].position.y == bottom && right > left && bottom > top;
+        const bool texels_upright = v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+                                    v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
+        if (!upright || !texels_upright) return false;
+        const float u0 = v[0].tex_coord.x * w;
+        const float u1 = v[2].tex_coord.x * w;
+        const float v0 = v[0].tex_coord.y * h;
+        const float v1 = v[2].tex_coord.y * h;
+        if (!Whole(left) || !Whole(top) || !Whole(right) || !Whole(bottom) || !Whole(u0) || !Whole(v0) ||
+            std::fabs((u1 - u0) - (right - left)) > 1e-4f || std::fabs((v1 - v0) - (bottom - top)) > 1e-4f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SdlDraw::Quads(const DrawTexture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count,
+                    const Placement& where, bool fast) {
+    (void)blend;
+    const bool textured = texture && texture->linear;
+    Convert(vertices, quad_count, where, textured);
+    if (!textured) {
+        Submit(nullptr, quad_count);
+        return;
+    }
+    SDL_Texture* chosen = fast && texture->nearest && OneTexelPerPixel(*texture, quad_count) ? texture->nearest
+                                                                                             : texture->linear;
+    // Opaque texels under opaque vertex colours replace what is below them, blended or not.
+    bool opaque = fast && texture->opaque;
+    for (std::size_t i = 0; opaque && i < quad_count * 4; ++i) opaque = vertices_[i].color.a == 255;
+    SDL_SetTextureBlendMode(chosen, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Submit(chosen, quad_count);
 }
 
 int SdlDraw::MaxTextureSide() const {

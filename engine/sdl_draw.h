@@ -13,12 +13,33 @@ namespace engine {
 // Sets the renderer's draw colour from 0xAARRGGBB.
 void SetDrawColour(SDL_Renderer* renderer, std::uint32_t argb);
 
+// Where logical pixels land in the target: out = offset + scale * in.
+struct Placement {
+    float scale = 1;
+    float x = 0;
+    float y = 0;
+};
+
+// A picture as the window draws it: the smoothed texture, and for the lossless fast path its twin sampled
+// nearest (a twin rather than switching one texture's mode per batch, which would cost a state change per
+// batch) and whether every texel is opaque.
+struct DrawTexture {
+    SDL_Texture* linear = nullptr;
+    SDL_Texture* nearest = nullptr;
+    int width = 0;
+    int height = 0;
+    bool opaque = false;
+};
+
 class SdlDraw {
 public:
     explicit SdlDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     // Uploads an RGBA picture as a texture that blends by alpha; null with *error set on failure.
     SDL_Texture* Upload(const Image& image, std::string* error) const;
+    // Uploads the picture smoothed, and with twins its nearest-sampled twin; false with *error set.
+    bool Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) const;
+    static void Destroy(DrawTexture* texture);
     void Clear(std::uint32_t argb) const;
     // One SDL_RenderGeometry call for quad_count quads; texture null draws vertex colours alone. Texture
     // coordinates outside the picture are clamped to its edge (SDL refuses the whole call for one of
@@ -26,8 +47,18 @@ public:
     void Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count);
     // The renderer's largest texture side; 0 when it does not say.
     int MaxTextureSide() const;
+    // The same picture, placed; with fast set, a batch that the lossless shortcuts draw identically goes
+    // through them: unblended when the texture and every vertex are opaque, and from the nearest twin
+    // when every quad is upright on whole pixels at one texel per pixel (where linear sampling reads
+    // exactly one texel, as nearest does).
+    void Quads(const DrawTexture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count,
+               const Placement& where, bool fast);
 
 private:
+    void Convert(const hgeVertex* vertices, std::size_t quad_count, const Placement& where, bool textured);
+    void Submit(SDL_Texture* texture, std::size_t quad_count);
+    bool OneTexelPerPixel(const DrawTexture& texture, std::size_t quad_count) const;
+
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> vertices_;  // reused between calls: drawing allocates only when a batch grows
     std::vector<int> indices_;

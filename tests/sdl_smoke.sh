@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Runs a program that needs a desktop on a virtual X server of its own: Xvfb at 1280 x 1024, with openbox
-# as the window manager where it is installed (full screen goes through a window manager, as on a real
-# desktop). Exits 77, which ctest counts as skipped, when no X server can be started, saying why.
-#   tests/sdl_smoke.sh PROGRAM [ARGS...]
+# Runs a program that needs a desktop on a virtual X server of its own: Xvfb at 1280 x 1024 (or the size
+# given), with openbox as the window manager where it is installed (full screen goes through a window
+# manager, as on a real desktop). Exits 77, which ctest counts as skipped, when no X server can be
+# started, saying why.
+#   tests/sdl_smoke.sh [--screen WIDTHxHEIGHT] PROGRAM [ARGS...]
 set -u
+
+screen=1280x1024
+if [ "${1:-}" = --screen ]; then
+  if ! [[ "${2:-}" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [--screen WIDTHxHEIGHT] PROGRAM [ARGS...]" >&2
+    exit 2
+  fi
+  screen=$2
+  shift 2
+fi
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: no virtual X server: Xvfb is not installed (tools/ensure-packages xvfb)"
@@ -13,7 +24,7 @@ fi
 # Xvfb picks a free display number itself and writes it to fd 3: several of these may run at once, and
 # guessing a free number (as xvfb-run -a does) races with the others.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 wm_pid=
 cleanup() {
