@@ -81,7 +81,7 @@ private:
     void LoadDescription(const char* filename, char* text);
     // Loads the picture named on a "Bitmap" line; false when loading must end.
     bool LoadBitmap(const char* filename, const char* line);
-    void AddGlyph(const char* line);
+    void AddGlyph(const char* filename, const char* line);
     void CopyFrom(const hgeFont& fnt);
     // The glyph a byte is drawn with: its own, else '?', else -1.
     int GlyphOf(unsigned char c) const;

@@ -868,4 +868,91 @@ TEST_F(ToolkitTest, EveryPictureOfAFontIsFreedWithIt) {
     EXPECT_EQ(hge->Texture_GetWidth(second), 0);
 }
 
+// ---- Font descriptions that cannot be trusted --------------------------------------------------------
+
+TEST_F(ToolkitTest, GlyphRectangleOutsideItsPageAffectsOnlyThatGlyph) {
+    fs::copy_file(kFonts + "glyphs.png", scratch / "glyphs.png");  // 64 x 32
+    struct {
+        const char* name;
+        const char* a_line;
+        bool defined;
+        GlyphRegion region;
+        const char* logged;  // expected in the one log line; null: no line
+    } const cases[] = {
+        {"inside", "Char=41,0,0,10,12,1,2", true, {0, 0, 10, 12}, nullptr},
+        {"touching the far corner", "Char=41,54,20,10,12,1,2", true, {54, 20, 10, 12}, nullptr},
+        {"past the right edge", "Char=41,60,0,10,12,1,2", true, {60, 0, 4, 12}, "cut to the picture"},
+        {"before the left and top edges", "Char=41,-4,-2,10,12,1,2", true, {0, 0, 6, 10}, "cut to the picture"},
+        {"wholly outside", "Char=41,100,40,10,12,1,2", false, {}, "left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        const std::string path = Write("moved.fnt", std::string("[HGEFONT]\nBitmap=glyphs.png\n") + c.a_line +
+                                                        "\nChar=42,10,0,8,12,0,1\n;\n");
+        hgeFont font(path.c_str());
+        ASSERT_EQ(font.GetSprite('A') != nullptr, c.defined);
+        if (c.defined) {
+            const GlyphRegion r = RegionOf(font.GetSprite('A'));
+            EXPECT_EQ((std::vector<float>{r.x, r.y, r.w, r.h}),
+                      (std::vector<float>{c.region.x, c.region.y, c.region.w, c.region.h}));
+        }
+        // The other glyph is untouched and every quad of the text reads inside the picture.
+        ASSERT_NE(font.GetSprite('B'), nullptr);
+        EXPECT_EQ(RegionOf(font.GetSprite('B')).x, 10);
+        const auto quads = Frame([&] { font.Render(0, 0, HGETEXT_LEFT, "AB"); });
+        ASSERT_EQ(quads.size(), c.defined ? 2u : 1u);
+        for (const auto& q : quads) {
+            for (const hgeVertex& v : q.v) {
+                EXPECT_TRUE(v.tx >= 0 && v.tx <= 1 && v.ty >= 0 && v.ty <= 1) << v.tx << "," << v.ty;
+            }
+        }
+        if (c.logged) {
+            ASSERT_EQ(headless::Log().size(), 1u);
+            EXPECT_NE(headless::Log()[0].find(path), std::string::npos) << headless::Log()[0];
+            EXPECT_TRUE(LogHas(c.logged)) << headless::Log()[0];
+        } else {
+            EXPECT_TRUE(headless::Log().empty());
+        }
+    }
+}
+
+TEST_F(ToolkitTest, PicturePathsStayInsideTheDataFolder) {
+    fs::copy_file(kFonts + "glyphs.png", scratch / "glyphs.png");
+    fs::copy_file(kFonts + "glyphs.png", scratch / "two..dots.png");
+    struct {
+        const char* name;
+        const char* picture;
+        bool refused;
+    } const cases[] = {
+        {"climbing to a device", "../../../../../../../../dev/zero", true},
+        {"absolute", "/dev/zero", true},
+        {"climbing out after a folder", "sub/../../glyphs.png", true},
+        {"climbing with backslashes", "..\\..\\glyphs.png", true},
+        {"a drive letter", "C:\\glyphs.png", true},
+        {"dots inside a name", "two..dots.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        // Pages before and after the refused one still load, with their glyphs.
+        const std::string path =
+            Write("pages.fnt", std::string("[HGEFONT]\nBitmap=glyphs.png\nChar=41,0,0,10,12,1,2\nBitmap=") +
+                                   c.picture + "\nChar=42,10,0,8,12,0,1\nBitmap=glyphs.png\nChar=43,20,0,8,12,0,1\n;\n");
+        hgeFont font(path.c_str());
+        ASSERT_NE(font.GetSprite('A'), nullptr);
+        ASSERT_NE(font.GetSprite('C'), nullptr);
+        EXPECT_NE(font.GetSprite('A')->GetTexture(), 0u);
+        EXPECT_NE(font.GetSprite('C')->GetTexture(), 0u);
+        EXPECT_EQ(font.GetSprite('B') == nullptr, c.refused);
+        if (c.refused) {
+            ASSERT_EQ(headless::Log().size(), 1u);
+            EXPECT_TRUE(LogHas(std::string("picture ") + c.picture + " lies outside the data folder"))
+                << headless::Log()[0];
+        } else {
+            EXPECT_TRUE(headless::Log().empty());
+        }
+    }
+}
+
 }  // namespace

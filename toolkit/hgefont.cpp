@@ -53,6 +53,19 @@ void ReadGlyphNumbers(const char* p, int (&values)[6]) {
     }
 }
 
+// A font page is named relative to its description inside the data folder: an absolute name, a drive
+// letter or a ".." step could reach any file or device on the machine.
+bool PageNameStaysInside(const char* name) {
+    if (name[0] == '/' || name[0] == '\\' || (name[0] != '\0' && name[1] == ':')) return false;
+    for (const char* part = name; *part != '\0';) {
+        const std::size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+        part += length;
+        if (*part != '\0') ++part;
+    }
+    return true;
+}
+
 // Formats into buffer, cutting output that does not fit; an encoding error leaves an empty text.
 void FormatInto(char (&buffer)[1024], const char* format, std::va_list args) {
     if (format == nullptr || std::vsnprintf(buffer, sizeof buffer, format, args) < 0) buffer[0] = '\0';
@@ -156,6 +169,9 @@ void hgeFont::LoadDescription(const char* filename, char* text) {
         return;
     }
 
+    // Glyph lines after a refused page line would cut their rectangles from no picture; they are skipped
+    // until the next page line.
+    bool page_refused = false;
     // A line is acted upon only once the next one is found, so the last line of the file never is.
     while (next != nullptr) {
         cut = false;
@@ -167,9 +183,16 @@ void hgeFont::LoadDescription(const char* filename, char* text) {
                 filename, line, static_cast<int>(kLineSize - 1));
         }
         if (std::strncmp(line, "Bitmap", 6) == 0) {
-            if (!LoadBitmap(filename, line)) return;
-        } else if (std::strncmp(line, "Char", 4) == 0) {
-            AddGlyph(line);
+            char name[kLineSize];
+            page_refused = std::sscanf(line, "Bitmap = %255s", name) == 1 && !PageNameStaysInside(name);
+            if (page_refused) {
+                hge->System_Log("Font %s: picture %s lies outside the data folder; its glyphs are skipped.",
+                                filename, name);
+            } else if (!LoadBitmap(filename, line)) {
+                return;
+            }
+        } else if (std::strncmp(line, "Char", 4) == 0 && !page_refused) {
+            AddGlyph(filename, line);
         }
     }
 }
@@ -204,7 +227,7 @@ bool hgeFont::LoadBitmap(const char* filename, const char* line) {
     return true;
 }
 
-void hgeFont::AddGlyph(const char* line) {
+void hgeFont::AddGlyph(const char* filename, const char* line) {
     const char* p = std::strchr(line, '=');
     if (p == nullptr) return;
     ++p;
@@ -225,8 +248,28 @@ void hgeFont::AddGlyph(const char* line) {
 
     int v[6];
     ReadGlyphNumbers(p, v);
-    const auto x = static_cast<float>(v[0]), y = static_cast<float>(v[1]);
-    const auto w = static_cast<float>(v[2]), h = static_cast<float>(v[3]);
+    auto x = static_cast<float>(v[0]), y = static_cast<float>(v[1]);
+    auto w = static_cast<float>(v[2]), h = static_cast<float>(v[3]);
+    // A rectangle reaching outside its page is cut to the page, or the glyph left out when nothing of it
+    // is on the page: drawn as it is, the glyph would read outside the picture.
+    if (hTexture != 0 && w >= 0 && h >= 0) {
+        const auto page_w = static_cast<float>(hge->Texture_GetWidth(hTexture, false));
+        const auto page_h = static_cast<float>(hge->Texture_GetHeight(hTexture, false));
+        const float x0 = std::max(x, 0.0f), y0 = std::max(y, 0.0f);
+        const float x1 = std::min(x + w, page_w), y1 = std::min(y + h, page_h);
+        if (x0 != x || y0 != y || x1 != x + w || y1 != y + h) {
+            const bool none = x1 <= x0 || y1 <= y0;
+            hge->System_Log("Font %s: glyph %02X (%d, %d, %d x %d) reaches outside its %d x %d picture; %s.",
+                            filename, static_cast<unsigned>(code), v[0], v[1], v[2], v[3],
+                            static_cast<int>(page_w), static_cast<int>(page_h),
+                            none ? "it is left out" : "cut to the picture");
+            if (none) return;
+            x = x0;
+            y = y0;
+            w = x1 - x0;
+            h = y1 - y0;
+        }
+    }
 
     delete letters[code];
     letters[code] = new hgeSprite(hTexture, x, y, w, h);
