@@ -83,6 +83,10 @@ public:
 
     // Milliseconds on the backend's clock (real or virtual).
     virtual std::int64_t NowMs() = 0;
+
+    // True when the output shows more than the 1x pictures hold: the engine then uploads each picture's
+    // twice-size twin (name@2x.png) where there is one, and still reports the 1x size to the game.
+    virtual bool WantsDoubleArt() const { return false; }
 };
 
 // Chooses the backend that the next engine made by hgeCreate will use.

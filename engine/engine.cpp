@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -67,6 +68,35 @@ std::string FormatV(const char* format, std::va_list args) {
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<std::size_t>(needed));
     return text;
+}
+
+// Swaps a decoded picture for its twice-size twin ("Images/B3_box.png" -> "Images/B3_box@2x.png") when the
+// twin exists and is exactly twice the size; otherwise keeps the 1x picture, with one log line if the twin
+// is there but unusable. Texture coordinates are normalised, so either draws the same rectangles.
+void UseDoubleArt(const std::string& path, int max_side, Image* image) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    const std::string twin = dot == std::string::npos || dot <= name
+                                 ? path + "@2x"
+                                 : path.substr(0, dot) + "@2x" + path.substr(dot);
+    std::error_code missing;
+    if (!std::filesystem::exists(twin, missing)) return;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    Image twice;
+    if (!ReadDataFile(twin.c_str(), kMaxPictureFileBytes, &bytes, &error) ||
+        !DecodeImage(bytes.data(), bytes.size(), &twice, &error, max_side)) {
+        WriteLog("Can't load texture " + twin + ": " + error + "; using " + path);
+        return;
+    }
+    if (twice.width != 2 * image->width || twice.height != 2 * image->height) {
+        WriteLog("Ignoring " + twin + ": it is " + std::to_string(twice.width) + "x" +
+                 std::to_string(twice.height) + ", not twice the " + std::to_string(image->width) + "x" +
+                 std::to_string(image->height) + " of " + path);
+        return;
+    }
+    *image = std::move(twice);
 }
 
 class Engine final : public HGE {
@@ -400,18 +430,21 @@ HTEXTURE Engine::Texture_Load(const char* filename, std::uint32_t size, bool) {
     }
     Image image;
     const int renderer_side = backend_->MaxTextureSide();
-    if (!DecodeImage(bytes.data(), bytes.size(), &image, &error,
-                     renderer_side > 0 ? std::min(renderer_side, kMaxPictureSide) : kMaxPictureSide)) {
+    const int max_side = renderer_side > 0 ? std::min(renderer_side, kMaxPictureSide) : kMaxPictureSide;
+    if (!DecodeImage(bytes.data(), bytes.size(), &image, &error, max_side)) {
         WriteLog("Can't load texture " + name + ": " + error);
         return 0;
     }
+    // The game always sees the 1x size, whichever picture the backend gets.
+    const Texture reported{image.width, image.height};
+    if (!size && backend_->WantsDoubleArt()) UseDoubleArt(filename, max_side, &image);
     const HTEXTURE handle = next_texture_;
     if (!backend_->CreateTexture(handle, image, &error)) {
         WriteLog("Can't load texture " + name + ": " + error);
         return 0;
     }
     ++next_texture_;
-    textures_[handle] = {image.width, image.height};
+    textures_[handle] = reported;
     return handle;
 }
 

@@ -31,6 +31,7 @@ struct State {
     int frame_limit = 0;
     std::function<void(int)> before_frame;
     bool fail_initiate = false;
+    bool double_art = false;
     std::vector<std::string> log;
 
     int width = 0;
@@ -113,6 +114,8 @@ public:
     }
 
     std::int64_t NowMs() override { return S().clock; }
+
+    bool WantsDoubleArt() const override { return S().double_art; }
 };
 
 std::unique_ptr<engine::Backend> MakeBackend() {
@@ -173,6 +176,19 @@ std::size_t ScriptedRandomLeft() {
 
 void FailInitiate(bool fail) {
     S().fail_initiate = fail;
+}
+
+void WantDoubleArt(bool want) {
+    S().double_art = want;
+}
+
+bool TexturePixels(HTEXTURE tex, int* width, int* height, std::vector<std::uint8_t>* rgba) {
+    const auto found = S().textures.find(tex);
+    if (found == S().textures.end()) return false;
+    *width = found->second.width;
+    *height = found->second.height;
+    *rgba = found->second.rgba;
+    return true;
 }
 
 const std::vector<Quad>& FrameQuads() {

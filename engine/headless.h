@@ -20,7 +20,7 @@ struct Quad {
 
 // Makes the next engine use the headless backend and returns every setting below to its start: virtual
 // clock at 0 and advancing 0 ms per frame, cursor at (0, 0), no pending keys, random generator seeded with
-// 1 and nothing scripted, no frame limit or hook, log captured and cleared.
+// 1 and nothing scripted, no frame limit or hook, 1x pictures, log captured and cleared.
 void Install();
 
 void SetMouse(float x, float y);
@@ -50,6 +50,11 @@ std::size_t ScriptedRandomLeft();
 
 // Makes the next System_Initiate fail as if no display were there.
 void FailInitiate(bool fail);
+
+// Makes the backend ask for the twice-size pictures, as a sharp high-resolution window does.
+void WantDoubleArt(bool want);
+// The pixels the backend received for a texture (RGBA8, rows top to bottom); false for an unknown handle.
+bool TexturePixels(HTEXTURE tex, int* width, int* height, std::vector<std::uint8_t>* rgba);
 
 // The quads of the last completed frame (Gfx_BeginScene to Gfx_EndScene), in drawing order.
 const std::vector<Quad>& FrameQuads();

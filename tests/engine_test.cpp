@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,127 @@ TEST_F(EngineTest, UnreadablePicturesGiveZeroAndOneLogLineNamingFileAndReason) {
         // A reason follows the file name.
         EXPECT_GT(line.size(), line.find(c.path) + c.path.size() + 2) << line;
     }
+}
+
+// A backend that wants the twice-size pictures gets name@2x.png where it is exactly twice the picture;
+// the game sees the 1x size whatever the backend got. Anything else falls back to the 1x picture.
+TEST_F(EngineTest, TwiceSizePictureGoesToTheBackendWhereItFits) {
+    fs::create_directories(scratch / "v1.2");
+    struct Case {
+        const char* name;
+        std::string path;  // the 1x picture, 3 x 2 red
+        bool want;
+        bool from_memory;
+        int uploaded_width;  // 6: the 2x picture went up
+        const char* log;     // in the one log line, or "" for none
+    };
+    const std::string red = WritePng("fits.png", 3, 2, 0xFF0000FF);
+    WritePng("fits@2x.png", 6, 4, 0x0000FFFF);
+    const Case cases[] = {
+        {"twin that fits", red, true, false, 6, ""},
+        {"backend wants 1x", red, false, false, 3, ""},
+        {"picture in memory", red, true, true, 3, ""},
+        {"no twin", WritePng("alone.png", 3, 2, 0xFF0000FF), true, false, 3, ""},
+        {"dot in the folder, none in the name", WritePng("v1.2/plain", 3, 2, 0xFF0000FF), true, false, 3, ""},
+        {"twin of a name without extension", WritePng("bare", 3, 2, 0xFF0000FF), true, false, 6, ""},
+        {"twin 5 x 4", WritePng("odd.png", 3, 2, 0xFF0000FF), true, false, 3, "5x4, not twice the 3x2"},
+        {"twin 3 x 2", WritePng("same.png", 3, 2, 0xFF0000FF), true, false, 3, "3x2, not twice the 3x2"},
+        {"twin not a picture", WritePng("broken.png", 3, 2, 0xFF0000FF), true, false, 3, "broken@2x.png"},
+    };
+    fs::create_directories(scratch / "v1@2x.2");
+    WritePng("v1@2x.2/plain", 6, 4, 0x0000FFFF);
+    WritePng("bare@2x", 6, 4, 0x0000FFFF);
+    WritePng("odd@2x.png", 5, 4, 0x0000FFFF);
+    WritePng("same@2x.png", 3, 2, 0x0000FFFF);
+    WriteScratch("broken@2x.png", "\x89PNG\r\n\x1a\n not really");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearLog();
+        headless::WantDoubleArt(c.want);
+        std::string bytes;
+        if (c.from_memory) {
+            std::ifstream in(c.path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const HTEXTURE tex =
+            c.from_memory ? hge->Texture_Load(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false)
+                          : hge->Texture_Load(c.path.c_str(), 0, false);
+        ASSERT_NE(tex, 0u);
+        EXPECT_EQ(hge->Texture_GetWidth(tex, false), 3);
+        EXPECT_EQ(hge->Texture_GetHeight(tex, false), 2);
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(headless::TexturePixels(tex, &width, &height, &rgba));
+        EXPECT_EQ(width, c.uploaded_width);
+        EXPECT_EQ(height, c.uploaded_width / 3 * 2);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(width * height * 4));
+        // Red 1x, blue 2x.
+        EXPECT_EQ(rgba[0], c.uploaded_width == 6 ? 0 : 255);
+        EXPECT_EQ(rgba[2], c.uploaded_width == 6 ? 255 : 0);
+        if (*c.log) {
+            ASSERT_EQ(headless::Log().size(), 1u);
+            EXPECT_NE(headless::Log()[0].find(c.log), std::string::npos) << headless::Log()[0];
+            EXPECT_NE(headless::Log()[0].find(c.path), std::string::npos) << headless::Log()[0];
+        } else {
+            EXPECT_TRUE(headless::Log().empty()) << headless::Log()[0];
+        }
+        hge->Texture_Free(tex);
+    }
+}
+
+// The rasteriser samples in normalised texture coordinates, so a 2x texture draws what its 1x picture does.
+TEST_F(EngineTest, RasteriserDrawsATwiceSizeTextureLikeItsPicture) {
+    // 2 x 1: red then green; its twin 4 x 2 holds the same halves.
+    const std::string one = WritePng("halves.png", 2, 1, 0xFF0000FF);
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA8888);
+        SDL_FillRect(surface, nullptr, 0xFF0000FF);
+        const SDL_Rect right{2, 0, 2, 2};
+        SDL_FillRect(surface, &right, 0x00FF00FF);
+        IMG_SavePNG(surface, (scratch / "halves@2x.png").string().c_str());
+        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA8888);
+        SDL_FillRect(small, nullptr, 0xFF0000FF);
+        const SDL_Rect right_one{1, 0, 1, 1};
+        SDL_FillRect(small, &right_one, 0x00FF00FF);
+        IMG_SavePNG(small, one.c_str());
+        SDL_FreeSurface(small);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<std::string> pictures;
+    for (const bool twice : {false, true}) {
+        headless::WantDoubleArt(twice);
+        const HTEXTURE tex = hge->Texture_Load(one.c_str(), 0, false);
+        ASSERT_NE(tex, 0u);
+        hgeQuad quad{};
+        quad.v[0] = {8, 8, 0.5f, 0xFFFFFFFF, 0, 0};
+        quad.v[1] = {40, 8, 0.5f, 0xFFFFFFFF, 1, 0};
+        quad.v[2] = {40, 24, 0.5f, 0xFFFFFFFF, 1, 1};
+        quad.v[3] = {8, 24, 0.5f, 0xFFFFFFFF, 0, 1};
+        quad.tex = tex;
+        quad.blend = BLEND_COLORMUL_ALPHA;
+        hge->Gfx_BeginScene(0);
+        hge->Gfx_Clear(0xFF000000);
+        hge->Gfx_RenderQuad(&quad);
+        hge->Gfx_EndScene();
+        const std::string path = (scratch / (twice ? "two.png" : "one.png")).string();
+        std::string error;
+        ASSERT_TRUE(headless::SaveFramePng(path.c_str(), &error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        hge->Texture_Free(tex);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    // And the picture is the quad in its two colours, not a blank frame.
+    SDL_Surface* drawn = IMG_Load((scratch / "two.png").string().c_str());
+    ASSERT_NE(drawn, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+    const auto at = [&](int x, int y) { return px + y * rgba->pitch + x * 4; };
+    EXPECT_EQ(at(12, 16)[0], 255);  // left half red
+    EXPECT_EQ(at(36, 16)[1], 255);  // right half green
+    EXPECT_EQ(at(4, 4)[0], 0);      // outside the quad: the clear colour
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(drawn);
 }
 
 TEST_F(EngineTest, PicturesLoadFromFileAndMemoryWithTheirSize) {
@@ -574,7 +696,6 @@ TEST(FrameLimiter, VsyncIsDistrustedAfterAStreakOfFastFrames) {
     for (int i = 0; i < 29; ++i) ASSERT_TRUE(check.Holds(2ms)) << i;
     EXPECT_FALSE(check.Holds(2ms));
 }
-
 
 TEST(RenderMode, NamesParseBothWaysAndAnythingElseIsRefused) {
     for (const engine::RenderMode mode : {engine::RenderMode::kAuto, engine::RenderMode::kSharp,

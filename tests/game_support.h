@@ -67,6 +67,7 @@ class Game : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Install();
+        headless::WantDoubleArt(double_art);
         hge = hgeCreate(HGE_VERSION);
         hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
         hge->System_SetState(HGE_SCREENWIDTH, Screen_Width);
@@ -83,6 +84,9 @@ protected:
         hge->Release();
         hge = nullptr;
     }
+
+    // Whether the next SetUp loads the game with a backend that asks for the twice-size pictures.
+    static inline bool double_art = false;
 
     static bool Frame() { return headless::RunFrame(); }
     static bool Click_At(float x, float y) {

@@ -451,6 +451,56 @@ TEST_F(GameTest, BackToMenuEmptiesTheListsFreesTheColumnsAndKeepsTheCombo) {
     EXPECT_EQ(Picture_At(menu, t_button_small, 45, 45), nullptr);
 }
 
+// With a backend that wants the twice-size pictures the game gets them (fonts included) and still draws
+// every frame with the same quads: it only ever sees the 1x sizes.
+TEST_F(GameTest, TwiceSizePicturesLeaveEveryFrameAsItIs) {
+    const auto play = [this](bool twice) {
+        TearDown();
+        double_art = twice;
+        SetUp();
+        double_art = false;
+        std::vector<Quads> frames;
+        std::int64_t clock = 0;
+        const auto next = [&](float x, float y, bool click) {
+            headless::SetClock(clock += 17);
+            headless::SetMouse(x, y);
+            if (click) headless::PressKey(HGEK_LBUTTON);
+            Frame();
+            frames.push_back(headless::FrameQuads());
+        };
+        for (int i = 0; i < 90; ++i) next(500, 600, false);  // the menu, with a firework
+        next(392, 82, true);                                 // high scores
+        next(632, 82, true);                                 // credits
+        next(152, 82, true);                                 // rules, then play
+        next(820, 514, true);
+        for (int i = 0; i < 600; ++i) {
+            // Click each column's box in turn as its rocket comes up.
+            const int column = 1 + i % 7;
+            next(static_cast<float>(column * 128), 400, i % 5 == 0);
+        }
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;
+        EXPECT_TRUE(headless::TexturePixels(t_background, &width, &height, &pixels));
+        EXPECT_EQ(width, twice ? 2048 : 1024);
+        EXPECT_TRUE(headless::TexturePixels(Font_Texture(font2), &width, &height, &pixels));
+        EXPECT_EQ(width, hge->Texture_GetWidth(Font_Texture(font2), false) * (twice ? 2 : 1));
+        EXPECT_TRUE(headless::Log().empty()) << headless::Log().front();
+        return frames;
+    };
+    const std::vector<Quads> one = play(false);
+    const std::vector<Quads> two = play(true);
+    ASSERT_EQ(one.size(), two.size());
+    std::size_t quads = 0;
+    for (std::size_t f = 0; f < one.size(); ++f) {
+        ASSERT_EQ(one[f].size(), two[f].size()) << "frame " << f;
+        for (std::size_t q = 0; q < one[f].size(); ++q) {
+            ASSERT_TRUE(game_test::Same_Quad(one[f][q], two[f][q])) << "frame " << f << ", quad " << q;
+        }
+        quads += one[f].size();
+    }
+    EXPECT_GT(quads, 50000u);
+}
+
 TEST_F(GameTest, MenuFireworkComesAtLeastEverySecondWithoutMakingUpMissedOnes) {
     headless::SetMouse(500, 700);
     headless::SetClock(999);
