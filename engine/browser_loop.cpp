@@ -37,6 +37,7 @@ public:
     }
     void DestroyTexture(HTEXTURE handle) override { window_->DestroyTexture(handle); }
     int MaxTextureSide() const override { return window_->MaxTextureSide(); }
+    bool WantsDoubleArt() const override { return window_->WantsDoubleArt(); }
 
     void BeginFrame() override {
         if (shown_) window_->BeginFrame();
