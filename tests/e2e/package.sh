@@ -83,6 +83,8 @@ desktop-file-validate "$usr/share/applications/burstify3.desktop" || fail "inval
 appstreamcli validate-tree --no-net "$root" >/dev/null || fail "invalid AppStream metainfo"
 grep -q "<project_license>MIT AND Bitstream-Vera</project_license>" \
   "$usr/share/metainfo/org.burstify.burstify3.metainfo.xml" || fail "the metainfo names no project licence"
+grep -qF "<url type=\"homepage\">$(dpkg-deb -f "$deb" Homepage)</url>" \
+  "$usr/share/metainfo/org.burstify.burstify3.metainfo.xml" || fail "the metainfo's homepage is not the package's"
 
 # The manual page renders without a groff warning and documents every option.
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man6/burstify3.6.gz" 2>"$root/man.err") ||
