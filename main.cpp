@@ -2,10 +2,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "button.h"
+#include "data_file.h"
 #include "falling_rocket.h"
 #include "particle.h"
 #include "rocket.h"
@@ -80,6 +84,33 @@ void Skip_While(std::FILE* file, bool is_blank) {
     int c = std::fgetc(file);
     while (c != EOF && (std::isspace(c) != 0) == is_blank) c = std::fgetc(file);
     if (c != EOF) std::ungetc(c, file);
+}
+
+// One score as "%d" reads it (blanks, a sign, digits; a sign without digits is lost, the next character
+// stays), but a number beyond int is clamped to its limit instead of wrapping. False when no digits come.
+bool Read_Score(std::FILE* file, int* score, bool* clamped) {
+    Skip_While(file, true);
+    int c = std::fgetc(file);
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') c = std::fgetc(file);
+    if (c == EOF || std::isdigit(c) == 0) {
+        if (c != EOF) std::ungetc(c, file);
+        return false;
+    }
+    // Magnitudes up to 2^31 fit here, enough to tell INT_MIN from anything beyond.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    *clamped = false;
+    for (; c != EOF && std::isdigit(c) != 0; c = std::fgetc(file)) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+            *clamped = true;
+        }
+    }
+    if (c != EOF) std::ungetc(c, file);
+    *score = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
 }
 
 // One name token into a 10-character entry. Characters past the tenth are skipped rather than stored, so
@@ -331,23 +362,24 @@ void Show_Info() {
 // ---- High-score table ----
 
 void Load_High_Scores() {
-    // The game never writes the table; "r" keeps a read-only install working.
-    std::FILE* file = std::fopen(kScoreFile, "r+");
-    if (!file) file = std::fopen(kScoreFile, "r");
+    // Only a regular file, and only as much as a table could hold: a FIFO or a link to a device named
+    // like the table must not hang or flood the start. The game never writes the table.
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!engine::ReadDataFile(kScoreFile, engine::kMaxScoreFileBytes, &bytes, &error)) {
+        if (hge) hge->System_Log("Can't read %s: %s; the high-score table stays empty", kScoreFile, error.c_str());
+        return;
+    }
+    if (bytes.empty()) return;
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
     if (!file) {
-        const int error = errno;
         if (hge) {
             hge->System_Log("Can't read %s: %s; the high-score table stays empty", kScoreFile,
-                            std::strerror(error));
+                            std::strerror(errno));
         }
         return;
     }
     Read_High_Scores(file);
-    // A file that opens but cannot be read (a directory of that name, an I/O error) is no silent table.
-    if (std::ferror(file) && hge) {
-        hge->System_Log("Can't read %s: %s; the high-score table keeps what was read", kScoreFile,
-                        std::strerror(errno));
-    }
     std::fclose(file);
 }
 
@@ -355,7 +387,14 @@ void Read_High_Scores(std::FILE* file) {
     for (int i = 0; i < 30; ++i) {
         Read_Name(file, high_score_names[i]);
         // A token that is not a number stays in the stream and becomes the next name.
-        if (std::fscanf(file, "%d", &high_score_points[i]) == 1) Skip_While(file, true);
+        bool clamped = false;
+        if (Read_Score(file, &high_score_points[i], &clamped)) {
+            Skip_While(file, true);
+            if (clamped && hge) {
+                hge->System_Log("%s: the score of entry %d is beyond the range of scores; shown as %d", kScoreFile,
+                                i, high_score_points[i]);
+            }
+        }
     }
 }
 

@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "backend.h"
 #include "hge.h"
@@ -15,10 +20,17 @@ int WinMain(void* instance, void* previous_instance, char* command_line, int sho
 
 namespace {
 
-#if defined(BURSTIFY_DATA_FROM_BINDIR) && defined(BURSTIFY_DATA_FROM_BUILDDIR)
+#ifdef __EMSCRIPTEN__
+// The page's error state (webpage/page.js): the game cannot start.
+EM_JS(void, TellPageNoData, (const char* reason), {
+    if (Module['onStartFailed']) Module['onStartFailed'](UTF8ToString(reason));
+});
+#endif
 
-// Every start loads this file, so a folder without it does not hold the game's data.
-constexpr const char* kDataMarker = "FGDbig.fnt";
+namespace fs = std::filesystem;
+
+// The files every start reads: a folder without them does not hold the game's data.
+constexpr const char* kDataMarkers[] = {"FGDbig.fnt", "FGDsmall.fnt"};
 
 // Before WinMain nothing owns an engine yet; a short-lived one writes the line to the engine log.
 void LogLine(const std::string& line) {
@@ -28,47 +40,68 @@ void LogLine(const std::string& line) {
     }
 }
 
-// The game opens its pictures, fonts and scores by paths relative to the working directory. Started from
-// a desktop menu or a terminal in any folder, that directory is arbitrary, so the data folder is looked up
-// from the program's own location (installed layout first, then the build tree) and entered.
-void EnterDataFolder() {
-    namespace fs = std::filesystem;
-    char* base = SDL_GetBasePath();
-    if (!base) {
-        LogLine(std::string("Can't tell where the program lies (") + SDL_GetError() +
-                "); looking for the game's data in the current folder");
-        return;
-    }
-    const fs::path program_dir(base);
-    SDL_free(base);
-
-    std::string tried;
-    for (const char* relative : {BURSTIFY_DATA_FROM_BINDIR, BURSTIFY_DATA_FROM_BUILDDIR}) {
-        const fs::path folder = (program_dir / relative).lexically_normal();
-        std::error_code error;
-        if (fs::is_regular_file(folder / kDataMarker, error)) {
-            fs::current_path(folder, error);
-            if (!error) return;
-            LogLine("Can't enter the data folder " + folder.string() + ": " + error.message());
-        }
-        tried += (tried.empty() ? "" : " or ") + folder.string();
-    }
+// What the folder lacks of the game's data, as words for the log; empty when it holds the data.
+std::string MissingData(const fs::path& folder) {
     std::error_code error;
-    LogLine(std::string("Can't find the game's data (") + kDataMarker + ") in " + tried +
-            "; looking for it in the current folder " + fs::current_path(error).string());
+    if (!fs::is_directory(folder, error)) return "no such folder";
+    for (const char* marker : kDataMarkers) {
+        // Regular files only: a directory, FIFO or device of that name is no font description.
+        if (!fs::is_regular_file(folder / marker, error)) return std::string("no ") + marker;
+    }
+    return {};
 }
 
-#else
-
-// The browser build mounts the data as the working directory itself.
-void EnterDataFolder() {}
-
+// The places the data may lie, in order: the folder asked for alone, when there is one; otherwise beside
+// the installed program, then in the source tree of a build folder, then the current folder.
+std::vector<fs::path> DataCandidates(const std::string& chosen) {
+    std::error_code error;
+    if (!chosen.empty()) return {fs::absolute(chosen, error).lexically_normal()};
+    std::vector<fs::path> candidates;
+#if defined(BURSTIFY_DATA_FROM_BINDIR) && defined(BURSTIFY_DATA_FROM_BUILDDIR)
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path program_dir(base);
+        SDL_free(base);
+        for (const char* relative : {BURSTIFY_DATA_FROM_BINDIR, BURSTIFY_DATA_FROM_BUILDDIR}) {
+            candidates.push_back((program_dir / relative).lexically_normal());
+        }
+    } else {
+        LogLine(std::string("Can't tell where the program lies (") + SDL_GetError() +
+                "); looking for the game's data in the current folder only");
+    }
 #endif
+    // The browser build mounts the data as the working directory itself.
+    candidates.push_back(fs::current_path(error));
+    return candidates;
+}
+
+// The game opens its pictures, fonts and scores by paths relative to the working directory. Started from
+// a desktop menu or a terminal in any folder, that directory is arbitrary, so the data folder is looked up
+// (see DataCandidates; `chosen` names the one folder to use) and entered. When no folder holds the data,
+// says where it looked and what each place lacked, and returns false: the game cannot run without it.
+bool EnterDataFolder(const std::string& chosen = {}) {
+    std::string looked;
+    for (const fs::path& folder : DataCandidates(chosen)) {
+        std::string missing = MissingData(folder);
+        if (missing.empty()) {
+            std::error_code error;
+            fs::current_path(folder, error);
+            if (!error) return true;
+            missing = "can't enter it: " + error.message();
+        }
+        looked += (looked.empty() ? "" : ", ") + folder.string() + " (" + missing + ")";
+    }
+    const std::string line = "Can't find the game's data; looked in " + looked;
+    LogLine(line);
+#ifdef __EMSCRIPTEN__
+    TellPageNoData(line.c_str());
+#endif
+    return false;
+}
 
 }  // namespace
 
 int main() {
-    EnterDataFolder();
+    if (!EnterDataFolder()) return 1;
     engine::UseSdlBackend();
     WinMain(nullptr, nullptr, nullptr, 0);
     // The game returns 0 whatever happens; a program that could not even open its window must not report

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -209,6 +211,55 @@ TEST_F(ScoreScreenTest, ThreeColumnsOfTenNumberedFromZero) {
         EXPECT_TRUE(game_test::Contains_Run(frame, Text_Quads(font2, 0xFF000000, x, y, HGETEXT_LEFT, entry)));
         EXPECT_TRUE(game_test::Contains_Run(
             frame, Text_Quads(font2, 0xFF000000, x + 130, y, HGETEXT_LEFT, std::to_string(i * 100 - 1500))));
+    }
+}
+
+TEST_F(ScoresTest, NumbersBeyondTheRangeOfScoresAreClampedNeverWrapped) {
+    Place("overflow.BST3");
+    Load_Here();
+    // The clamped numbers are read whole, so the entries after them stay in place.
+    Expect_Entries({{0, "Edge", INT_MAX},
+                    {1, "Over", INT_MAX},
+                    {2, "Huge", INT_MAX},
+                    {3, "Floor", INT_MIN},
+                    {4, "Under", INT_MIN},
+                    {5, "Next", 5}},
+                   6);
+    ASSERT_EQ(headless::Log().size(), 3u);
+    for (const auto& [line, entry] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 4}}) {
+        const std::string& text = headless::Log()[static_cast<std::size_t>(line)];
+        EXPECT_NE(text.find("scores.BST3"), std::string::npos) << text;
+        EXPECT_NE(text.find("entry " + std::to_string(entry) + " "), std::string::npos) << text;
+    }
+}
+
+TEST_F(ScoresTest, OnlyARegularFileOfSaneSizeIsRead) {
+    const fs::path file = dir / "scores.BST3";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO with no writer", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "FIFO"},
+        {"symbolic link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "device"},
+        {"longer than any table",
+         [&] {
+             std::ofstream(file) << "Ann 300\n";
+             fs::resize_file(file, 64 * 1024 + 1);
+         },
+         "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        c.make();
+        headless::ClearLog();
+        Load_Here();
+        Expect_Entries({}, 0);
+        ASSERT_EQ(headless::Log().size(), 1u);
+        EXPECT_NE(headless::Log()[0].find("scores.BST3"), std::string::npos) << headless::Log()[0];
+        EXPECT_NE(headless::Log()[0].find(c.reason), std::string::npos) << headless::Log()[0];
     }
 }
 
