@@ -208,11 +208,15 @@ void ClearLog() {
     S().log.clear();
 }
 
-bool SaveFramePng(const char* path, std::string* error) {
-    const int width = S().width > 0 ? S().width : 800;
-    const int height = S().height > 0 ? S().height : 600;
+bool SaveFramePng(const char* path, std::string* error, int scale) {
+    const int width = (S().width > 0 ? S().width : 800) * scale;
+    const int height = (S().height > 0 ? S().height : 600) * scale;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (renderer && SDL_RenderSetScale(renderer, static_cast<float>(scale), static_cast<float>(scale)) != 0) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) {
         *error = SDL_GetError();
         if (target) SDL_FreeSurface(target);

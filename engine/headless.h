@@ -67,7 +67,8 @@ int FramesPresented();
 const std::vector<std::string>& Log();
 void ClearLog();
 
-// Rasterises the last completed frame with SDL's software renderer and writes it as a PNG.
-bool SaveFramePng(const char* path, std::string* error);
+// Rasterises the last completed frame with SDL's software renderer and writes it as a PNG, at scale times
+// the screen's size (2 with the twice-size pictures draws them pixel for pixel).
+bool SaveFramePng(const char* path, std::string* error, int scale = 1);
 
 }  // namespace headless

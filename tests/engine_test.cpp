@@ -314,17 +314,27 @@ TEST_F(EngineTest, RasteriserDrawsATwiceSizeTextureLikeItsPicture) {
         hge->Texture_Free(tex);
     }
     EXPECT_EQ(pictures[0], pictures[1]);
-    // And the picture is the quad in its two colours, not a blank frame.
-    SDL_Surface* drawn = IMG_Load((scratch / "two.png").string().c_str());
-    ASSERT_NE(drawn, nullptr);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
-    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
-    const auto at = [&](int x, int y) { return px + y * rgba->pitch + x * 4; };
-    EXPECT_EQ(at(12, 16)[0], 255);  // left half red
-    EXPECT_EQ(at(36, 16)[1], 255);  // right half green
-    EXPECT_EQ(at(4, 4)[0], 0);      // outside the quad: the clear colour
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(drawn);
+    // And the picture is the quad in its two colours, not a blank frame; drawn at twice the size, the same
+    // in twice the pixels.
+    std::string error;
+    const std::string doubled = (scratch / "two-doubled.png").string();
+    ASSERT_TRUE(headless::SaveFramePng(doubled.c_str(), &error, 2)) << error;
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        SDL_Surface* drawn = IMG_Load(scale == 1 ? (scratch / "two.png").string().c_str() : doubled.c_str());
+        ASSERT_NE(drawn, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+        EXPECT_EQ(rgba->w, 64 * scale);
+        EXPECT_EQ(rgba->h, 48 * scale);
+        const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+        const auto at = [&](int x, int y) { return px + y * scale * rgba->pitch + x * scale * 4; };
+        EXPECT_EQ(at(9, 9)[0], 255);    // left half red, to its corner
+        EXPECT_EQ(at(39, 23)[1], 255);  // right half green
+        EXPECT_EQ(at(7, 7)[0], 0);      // outside the quad: the clear colour
+        EXPECT_EQ(at(41, 16)[1], 0);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(drawn);
+    }
 }
 
 TEST_F(EngineTest, PicturesLoadFromFileAndMemoryWithTheirSize) {

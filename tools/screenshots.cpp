@@ -1,9 +1,10 @@
 // Plays the real game on the headless engine with a scripted player and writes pictures of its screens:
 // menu.png, rules.png, highscores.png and play.png (rockets, boxes, bursts and a falling rocket).
 //
-//   screenshots [output directory] [random seed]
+//   screenshots [output directory] [random seed] [2x]
 //
-// The output directory defaults to docs/screens of the source tree; the game runs from data/.
+// The output directory defaults to docs/screens of the source tree; the game runs from data/. With 2x the
+// game gets the twice-size pictures and each screen is drawn at 2048 x 1536, as menu@2x.png and so on.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path g_output;
+int g_scale = 1;
 
 // One frame 17 ms after the last, optionally with a left click at the cursor.
 void Frame(bool click = false) {
@@ -36,10 +38,11 @@ void Click_Button(std::size_t index) {
     Frame(true);
 }
 
-bool Save(const char* name) {
+bool Save(std::string name) {
+    if (g_scale == 2) name.insert(name.rfind('.'), "@2x");
     const std::string path = (g_output / name).string();
     std::string error;
-    if (!headless::SaveFramePng(path.c_str(), &error)) {
+    if (!headless::SaveFramePng(path.c_str(), &error, g_scale)) {
         std::fprintf(stderr, "screenshots: can't write %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -77,10 +80,12 @@ void Play_Frame(int frame) {
 int main(int argc, char** argv) {
     g_output = argc > 1 ? fs::absolute(argv[1]) : fs::path(BURSTIFY_SOURCE_DIR) / "docs" / "screens";
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 2007u;
+    g_scale = argc > 3 && std::string(argv[3]) == "2x" ? 2 : 1;
     fs::create_directories(g_output);
     fs::current_path(BURSTIFY_DATA_DIR);
 
     headless::Install();
+    headless::WantDoubleArt(g_scale == 2);
     engine::SeedRandom(seed);
     hge = hgeCreate(HGE_VERSION);
     hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
