@@ -24,4 +24,27 @@ bool VsyncCheck::Holds(FrameLimiter::Clock::duration interval) {
     return fast_in_a_row_ < kFastFramesAllowed;
 }
 
+bool SlowFrames::Presented(FrameLimiter::Clock::time_point now) {
+    if (!started_ || now - last_ > std::chrono::milliseconds(250)) {
+        started_ = true;
+        last_ = second_ = now;
+        frames_ = 0;
+        slow_seconds_ = 0;
+        return false;
+    }
+    last_ = now;
+    ++frames_;
+    if (now - second_ < std::chrono::seconds(1)) return false;
+    const double seconds = std::chrono::duration<double>(now - second_).count();
+    slow_seconds_ = static_cast<double>(frames_) / seconds < slower_than_ ? slow_seconds_ + 1 : 0;
+    second_ = now;
+    frames_ = 0;
+    return slow_seconds_ >= kSeconds;
+}
+
+void SlowFrames::Reset() {
+    started_ = false;
+    slow_seconds_ = 0;
+}
+
 }  // namespace engine

@@ -41,4 +41,26 @@ private:
     int fast_in_a_row_ = 0;
 };
 
+// Watches the frame rate of presented frames; says when it has stayed under the wanted rate (less 5%
+// for jitter) for a few whole seconds. A gap longer than a frame could take (a pause, a minimised window,
+// a stall) starts the count again.
+class SlowFrames {
+public:
+    explicit SlowFrames(int fps = 60) : slower_than_(0.95 * (fps > 0 ? fps : 60)) {}
+
+    // Records a frame presented at `now`; true once the rate has been low for kSeconds seconds in a row.
+    bool Presented(FrameLimiter::Clock::time_point now);
+    void Reset();
+
+    static constexpr int kSeconds = 3;
+
+private:
+    double slower_than_;
+    bool started_ = false;
+    FrameLimiter::Clock::time_point last_;
+    FrameLimiter::Clock::time_point second_;
+    int frames_ = 0;
+    int slow_seconds_ = 0;
+};
+
 }  // namespace engine

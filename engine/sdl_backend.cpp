@@ -50,42 +50,6 @@ bool SoftwareRasteriser(SDL_Renderer* renderer) {
     return false;
 }
 
-// Watches the frame rate of scaled frames on a software rasteriser; says when it has stayed under 60
-// frames a second for a few whole seconds. Gaps longer than a frame could take (a pause, a minimised
-// window) start the count again.
-class SlowFrames {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    bool Presented(Clock::time_point now) {
-        if (!started_ || now - last_ > std::chrono::milliseconds(250)) {
-            started_ = true;
-            last_ = second_ = now;
-            frames_ = 0;
-            return false;
-        }
-        last_ = now;
-        ++frames_;
-        if (now - second_ < std::chrono::seconds(1)) return false;
-        const double seconds = std::chrono::duration<double>(now - second_).count();
-        slow_seconds_ = static_cast<double>(frames_) / seconds < kSlowerThan ? slow_seconds_ + 1 : 0;
-        second_ = now;
-        frames_ = 0;
-        return slow_seconds_ >= kSeconds;
-    }
-
-    void Reset() { started_ = false; slow_seconds_ = 0; }
-
-private:
-    static constexpr double kSlowerThan = 57;
-    static constexpr int kSeconds = 3;
-    bool started_ = false;
-    Clock::time_point last_;
-    Clock::time_point second_;
-    int frames_ = 0;
-    int slow_seconds_ = 0;
-};
-
 int KeyCode(SDL_Keycode key) {
     if (key == SDLK_ESCAPE) return HGEK_ESCAPE;
     if (key == SDLK_SPACE) return HGEK_SPACE;
@@ -191,7 +155,7 @@ public:
         software_ = SoftwareRasteriser(renderer_);
         mode_ = config.render;
         if (mode_ == RenderMode::kAuto) mode_ = software_ ? RenderMode::kSmooth : RenderMode::kSharp;
-        slow_frames_.Reset();
+        slow_frames_ = SlowFrames(config.fps);
 
         SDL_ShowCursor(config.hide_mouse ? SDL_DISABLE : SDL_ENABLE);
         draw_ = std::make_unique<SdlDraw>(renderer_);
@@ -297,10 +261,7 @@ public:
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (bars_) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-        }
+        ClearBars();
         // The viewport places the screen between the bars and keeps whatever the game draws beyond its
         // edge off them, as the screen texture's edge does in the other path.
         const SDL_Rect screen{fit_.x, fit_.y, fit_.width, fit_.height};
@@ -338,8 +299,12 @@ public:
                 screen_nearest_ = nearest;
                 SDL_SetTextureScaleMode(screen_, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             }
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+            if (g_fast_path) {
+                ClearBars();
+            } else {
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderClear(renderer_);
+            }
             const SDL_Rect where{fit_.x, fit_.y, fit_.width, fit_.height};
             SDL_RenderCopy(renderer_, screen_, nullptr, &where);
         } else {
@@ -373,6 +338,27 @@ private:
         return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == fps;
     }
 
+    // Blackens the bars around the screen alone: the screen itself is drawn or copied over whole, and a
+    // software rasteriser pays for every pixel it clears.
+    void ClearBars() {
+        if (!bars_) return;
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        const SDL_Rect bars[4] = {{0, 0, width, fit_.y},
+                                  {0, fit_.y + fit_.height, width, height - fit_.y - fit_.height},
+                                  {0, fit_.y, fit_.x, fit_.height},
+                                  {fit_.x + fit_.width, fit_.y, width - fit_.x - fit_.width, fit_.height}};
+        SDL_Rect drawn[4];
+        int count = 0;
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) drawn[count++] = bar;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRects(renderer_, drawn, count);
+    }
+
     RenderMode Mode() const {
         return g_mode_override ? *g_mode_override : mode_;
     }
@@ -385,7 +371,7 @@ private:
             slow_frames_.Reset();
             return;
         }
-        if (!slow_frames_.Presented(SlowFrames::Clock::now())) return;
+        if (!slow_frames_.Presented(FrameLimiter::Clock::now())) return;
         mode_ = RenderMode::kFast;
         Log("Scaled frames stay below 60 a second on this software renderer: scaling with the "
                    "faster nearest filter from now on (--render=smooth keeps the smoothed picture)");

@@ -707,6 +707,42 @@ TEST(FrameLimiter, VsyncIsDistrustedAfterAStreakOfFastFrames) {
     EXPECT_FALSE(check.Holds(2ms));
 }
 
+// The automatic switch to the cheaper scaled copy: only after whole seconds under 60 frames a second in a
+// row, never from one slow second, and not from the gaps of a pause.
+TEST(FrameLimiter, SlowFramesAreReportedAfterAFewSlowSecondsInARow) {
+    using namespace std::chrono_literals;
+    using Clock = engine::FrameLimiter::Clock;
+    struct Case {
+        const char* name;
+        std::vector<Clock::duration> seconds_of;  // the interval between frames, one entry per second
+        bool reported;
+    };
+    const Case cases[] = {
+        {"60 a second", {16667us, 16667us, 16667us, 16667us, 16667us}, false},
+        {"58 a second is jitter", {17200us, 17200us, 17200us, 17200us, 17200us}, false},
+        {"40 a second", {25ms, 25ms, 25ms, 25ms, 25ms}, true},
+        {"slow seconds broken by a fast one", {25ms, 25ms, 16667us, 25ms, 25ms}, false},
+        {"a pause between slow seconds", {25ms, 25ms, 2s, 25ms, 25ms}, false},
+    };
+    for (const Case& c : cases) {
+        engine::SlowFrames watch(60);
+        Clock::time_point now = Clock::time_point{} + 1h;
+        bool reported = watch.Presented(now);
+        for (const Clock::duration interval : c.seconds_of) {
+            if (interval >= 1s) {
+                now += interval;
+                reported |= watch.Presented(now);
+                continue;
+            }
+            for (Clock::duration spent{}; spent < 1s; spent += interval) {
+                now += interval;
+                reported |= watch.Presented(now);
+            }
+        }
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
+}
+
 TEST(RenderMode, NamesParseBothWaysAndAnythingElseIsRefused) {
     for (const engine::RenderMode mode : {engine::RenderMode::kAuto, engine::RenderMode::kSharp,
                                           engine::RenderMode::kSmooth, engine::RenderMode::kFast}) {
