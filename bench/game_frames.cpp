@@ -47,6 +47,7 @@ public:
     }
     void DestroyTexture(HTEXTURE handle) override { inner->DestroyTexture(handle); }
     int MaxTextureSide() const override { return inner->MaxTextureSide(); }
+    bool WantsDoubleArt() const override { return inner->WantsDoubleArt(); }
     void BeginFrame() override {
         if (frames) frames->emplace_back();
         inner->BeginFrame();

@@ -11,9 +11,12 @@
 //
 //   tests/sdl_smoke.sh --screen 1920x1080 build/release/bench/render_bench [rounds] [frames]
 //   tests/sdl_smoke.sh --screen 1920x1080 build/release/bench/render_bench pacing [seconds]
+//   tests/sdl_smoke.sh --screen 1920x1080 build/release/bench/render_bench screenshot MODE FILE.png
 // "pacing" runs the engine's own 60 frames a second loop full screen in the auto mode, on the menu and on
-// the heavy moment of play, and reports the frame intervals.
+// the heavy moment of play, and reports the frame intervals; "screenshot" saves the menu full screen as
+// drawn in one render mode.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -232,9 +235,38 @@ int RunPacing(double seconds) {
     return 0;
 }
 
+// A picture of the real menu, full screen, in one render mode: what each mode does to the picture.
+int SaveScreenshot(const char* mode_name, const char* path) {
+    engine::RenderMode mode = engine::RenderMode::kAuto;
+    if (!engine::ParseRenderMode(mode_name, &mode)) return 2;
+    engine::SetRenderMode(mode);
+    if (!game_frames::Start(false)) return 1;
+    game_frames::Recording recording;
+    game_frames::Record(3, &recording);
+    const Frame& frame = recording.menu.back();
+    SetFullscreen(true, frame);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    engine::sdl_testing::SetBeforePresent([&](SDL_Renderer* renderer) {
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        pixels.resize(static_cast<std::size_t>(width * height));
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    });
+    game_frames::Replay(frame);
+    engine::sdl_testing::SetBeforePresent(nullptr);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    const bool saved = surface && IMG_SavePNG(surface, path) == 0;
+    if (surface) SDL_FreeSurface(surface);
+    std::printf("%s: %d x %d, %s\n", path, width, height, saved ? "saved" : IMG_GetError());
+    game_frames::Stop();
+    return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::string(argv[1]) == "screenshot") return SaveScreenshot(argv[2], argv[3]);
     if (argc > 1 && std::string(argv[1]) == "pacing") {
         const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
         return seconds > 0 ? RunPacing(seconds) : 2;

@@ -50,6 +50,10 @@ bool SoftwareRasteriser(SDL_Renderer* renderer) {
     return false;
 }
 
+// From this scale of the screen on, sharp drawing uses the twice-size pictures (1920 x 1080 shows the
+// screen at 1.41).
+constexpr float kDoubleArtScale = 1.4f;
+
 int KeyCode(SDL_Keycode key) {
     if (key == SDLK_ESCAPE) return HGEK_ESCAPE;
     if (key == SDLK_SPACE) return HGEK_SPACE;
@@ -357,6 +361,25 @@ private:
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRects(renderer_, drawn, count);
+    }
+
+    // Sharp drawing shows the twice-size pictures where the screen is shown at about 1.5 times its size or
+    // more: on the window's output, or on the desktop that full screen (Alt+Enter) would fill, since the
+    // pictures are loaded once.
+    bool WantsDoubleArt() const override {
+        if (!renderer_ || mode_ != RenderMode::kSharp) return false;
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        float scale = FitScreen(width, height, config_.width, config_.height).scale;
+#ifndef __EMSCRIPTEN__
+        SDL_DisplayMode desktop{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
+            scale = std::max(scale, FitScreen(desktop.w, desktop.h, config_.width, config_.height).scale);
+        }
+#endif
+        return scale >= kDoubleArtScale;
     }
 
     RenderMode Mode() const {
