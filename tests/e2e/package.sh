@@ -102,8 +102,8 @@ menu_command=$(sed -n 's/^Exec=//p' "$usr/share/applications/burstify3.desktop" 
   fail "the desktop entry's command '$menu_command' is not /usr/games/burstify3"
 
 # Without a display the program stops at once (status 1) after it has looked for its data, so the log shows
-# whether it found it. Started from the root folder, through a symbolic link, and as a lone copy that has no
-# data beside it.
+# whether it found it; without its data it stops (status 1) before it opens a window, saying where it
+# looked. Started from the root folder, through a symbolic link, and as a lone copy that has no data beside it.
 mkdir "$root/elsewhere" "$root/lone"
 ln -s "$usr/games/burstify3" "$root/elsewhere/burstify3-link"
 cp "$usr/games/burstify3" "$root/lone/burstify3"
@@ -117,11 +117,11 @@ for case in "${cases[@]}"; do
   status=0
   log=$(cd "$cwd" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$program" 2>&1) || status=$?
   [ "$status" -eq 1 ] || fail "$program without a display ended with status $status, not 1: $log"
-  grep -q "Can't open the window" <<<"$log" || fail "$program without a display: no window error in: $log"
   if [ "$expect" = found ]; then
+    grep -q "Can't open the window" <<<"$log" || fail "$program without a display: no window error in: $log"
     ! grep -q "Can't find the game's data" <<<"$log" || fail "$program from $cwd did not find its data: $log"
   else
-    grep -q "Can't find the game's data (FGDbig.fnt) in .*; looking for it in the current folder" <<<"$log" ||
+    grep -qF "Can't find the game's data; looked in $root/share/burstify3 (no such folder)" <<<"$log" ||
       fail "$program with no data beside it did not say so: $log"
   fi
   step "started $program from $cwd: data $expect as expected"
