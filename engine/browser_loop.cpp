@@ -1,6 +1,7 @@
 // The browser's frame loop (see browser_loop.h). Built into the web version only.
 #include "browser_loop.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <utility>
@@ -18,6 +19,14 @@ EM_JS(void, TellPageGameEnded, (), {
 // The program then returns from main() without a word to the page, whose runtime stays alive.
 EM_JS(void, TellPageStartFailed, (const char* reason), {
     if (Module['onStartFailed']) Module['onStartFailed'](UTF8ToString(reason));
+});
+
+// The backing store the page wants, as width << 16 | height; 0 when it names none or a bad one.
+EM_JS(int, PageCanvasPixels, (), {
+    var pixels = Module['canvasPixels'];
+    if (!Array.isArray(pixels)) return 0;
+    function valid(n) { return Number.isInteger(n) && n > 0 && n < 32768; }
+    return valid(pixels[0]) && valid(pixels[1]) ? pixels[0] * 65536 + pixels[1] : 0;
 });
 
 class BrowserBackend final : public Backend {
@@ -109,6 +118,17 @@ void BrowserBackend::RunLoop(const std::function<bool()>& frame) {
 }
 
 }  // namespace
+
+void FollowPageCanvas(SDL_Window* window) {
+    const int packed = PageCanvasPixels();
+    if (!window || packed == 0) return;
+    const int width = packed >> 16;
+    const int height = packed & 0xffff;
+    int now_width = 0;
+    int now_height = 0;
+    SDL_GetWindowSize(window, &now_width, &now_height);
+    if (width != now_width || height != now_height) SDL_SetWindowSize(window, width, height);
+}
 
 std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window) {
     return std::make_unique<BrowserBackend>(std::move(window));

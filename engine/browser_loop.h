@@ -8,6 +8,8 @@
 
 #include "backend.h"
 
+struct SDL_Window;
+
 namespace engine {
 
 // Decides how many frames are due at each animation callback: the elapsed real time is owed as frames of
@@ -64,6 +66,11 @@ private:
 // the loop ends the engine shuts itself down, as the code after System_Start does on the desktop, and the
 // page's Module.onGameEnd is called. The page reads the frames run so far in Module.burstifyFrames.
 std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window);
+
+// Sizes the window (the canvas's backing store) to the pixels the page asks for in Module.canvasPixels,
+// [width, height]: 1024 x 768 for the 1x screen, device pixels for sharp rendering. The page shows the
+// canvas in a CSS box of its own, so SDL maps the cursor and touches from that box to these pixels.
+void FollowPageCanvas(SDL_Window* window);
 #endif
 
 }  // namespace engine

@@ -122,8 +122,9 @@ public:
         config_ = config;
         fullscreen_ = !config.windowed;
 #ifdef __EMSCRIPTEN__
-        // In a page, full screen means filling the page: the canvas follows the page's size (webpage/).
-        const Uint32 flags = SDL_WINDOW_RESIZABLE;
+        // In a page the window is the canvas's backing store, whose size the page chooses (FollowPageCanvas);
+        // the page's CSS shows it letterboxed at any page size, so SDL must not size it after the page.
+        const Uint32 flags = 0;
 #else
         // Hidden until the renderer is made: an OpenGL renderer re-creates the window, and showing it twice
         // under a window manager can leave SDL waiting for ever for the second window to be mapped.
@@ -181,6 +182,9 @@ public:
     }
 
     void Poll(RawInput* input) override {
+#ifdef __EMSCRIPTEN__
+        FollowPageCanvas(window_);
+#endif
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {

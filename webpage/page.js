@@ -1,8 +1,20 @@
 // The page around the game: a loading state while the program and its data download, the canvas that the
 // game draws into, and an offer to play again once the game has ended (a page cannot close its own tab).
+//
+// The canvas is shown in a 4:3 box letterboxed in the window by CSS. Its backing store, the pixels the game
+// draws, is the game's own 1024 x 768 screen, drawn 1:1 and scaled by the browser: what a software WebGL
+// can afford, and all the 1x pictures hold. Sharp rendering (?render=sharp, or "auto" where WebGL runs on
+// a GPU and the box is large enough) draws the twice-size pictures at the box's device pixels instead.
 'use strict';
 
 (function () {
+  const SCREEN = { width: 1024, height: 768 };
+  // Twice the game's screen: all the twice-size pictures can show.
+  const SHARP_LIMIT = { width: 2048, height: 1536 };
+  const RENDER_MODES = ['auto', 'sharp', 'smooth', 'fast'];
+  const SETTINGS_KEY = 'burstify3.render';
+
+  const root = document.documentElement;
   const canvas = document.getElementById('canvas');
   const overlay = document.getElementById('overlay');
   const status = document.getElementById('status');
@@ -21,18 +33,101 @@
   // The engine log goes to standard error: it is a record of what happened, not a page error.
   const log = (text) => console.log(text);
 
+  // ---- The render choice: ?render= wins and is remembered; otherwise the remembered one, or auto ----
+
+  // Storage may be switched off or full; the game then simply forgets.
+  const storage = {
+    get(key) {
+      try { return window.localStorage.getItem(key); } catch { return null; }
+    },
+    set(key, value) {
+      try { window.localStorage.setItem(key, value); } catch { /* not remembered */ }
+    },
+  };
+
+  function chosenRender() {
+    const asked = new URLSearchParams(window.location.search).get('render');
+    if (asked !== null) {
+      if (RENDER_MODES.includes(asked)) {
+        storage.set(SETTINGS_KEY, asked);
+        return asked;
+      }
+      log(`Unknown render mode "${asked}" in the address (auto, sharp, smooth or fast); using auto`);
+      return 'auto';
+    }
+    const remembered = storage.get(SETTINGS_KEY);
+    return RENDER_MODES.includes(remembered) ? remembered : 'auto';
+  }
+
+  // A software WebGL (SwiftShader, llvmpipe) fills every pixel on the CPU: there only the 1x screen keeps
+  // 60 frames a second. Browsers that hide the renderer's name are taken to have a GPU.
+  function softwareWebGL() {
+    const probe = document.createElement('canvas');
+    const gl = probe.getContext('webgl');
+    if (!gl) return true;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+  }
+
+  // The 4:3 box of the game in the window, in whole CSS pixels, centred between black bars.
+  function screenBox() {
+    const width = root.clientWidth;
+    const height = root.clientHeight;
+    const widthLimits = width * SCREEN.height <= height * SCREEN.width;
+    const boxWidth = widthLimits ? width : Math.floor((SCREEN.width * height) / SCREEN.height);
+    const boxHeight = widthLimits ? Math.floor((SCREEN.height * width) / SCREEN.width) : height;
+    return {
+      left: Math.floor((width - boxWidth) / 2),
+      top: Math.floor((height - boxHeight) / 2),
+      width: Math.max(boxWidth, 1),
+      height: Math.max(boxHeight, 1),
+    };
+  }
+
+  // The box's device pixels, within twice the game's screen.
+  function devicePixels(box) {
+    const ratio = window.devicePixelRatio || 1;
+    const fit = Math.min(1, SHARP_LIMIT.width / (box.width * ratio), SHARP_LIMIT.height / (box.height * ratio));
+    return [Math.max(1, Math.round(box.width * ratio * fit)), Math.max(1, Math.round(box.height * ratio * fit))];
+  }
+
+  // "auto": sharp where a GPU draws and the box shows half as many pixels again as the 1x screen or more;
+  // the twice-size pictures would be lost on anything smaller.
+  function resolveRender(choice) {
+    if (choice !== 'auto') return choice;
+    if (softwareWebGL()) return 'smooth';
+    const [width] = devicePixels(screenBox());
+    return width >= 1.5 * SCREEN.width ? 'sharp' : 'smooth';
+  }
+
+  const render = resolveRender(chosenRender());
+  root.dataset.render = render;
+
+  function layout() {
+    const box = screenBox();
+    canvas.style.left = `${box.left}px`;
+    canvas.style.top = `${box.top}px`;
+    canvas.style.width = `${box.width}px`;
+    canvas.style.height = `${box.height}px`;
+    // The engine follows this size at its next frame (engine/browser_loop.h).
+    window.Module.canvasPixels = render === 'sharp' ? devicePixels(box) : [SCREEN.width, SCREEN.height];
+  }
+
+  // ---- Keys, touches and the graphics ----
+
   again.addEventListener('click', () => window.location.reload());
-  // Alt+Enter takes the page in and out of the browser's full screen, where the canvas simply fills the
-  // larger window. The engine must not see the keys: its own switch would set the canvas to the game's
-  // screen size while the page shows it at the window's, and stretch the picture.
+  // Alt+Enter takes the page in and out of the browser's full screen, where the box simply grows. The
+  // engine must not see the keys: its own switch would resize the canvas behind the page's back.
   window.addEventListener('keydown', (event) => {
     if (!event.altKey || event.key !== 'Enter') return;
     event.preventDefault();
     event.stopImmediatePropagation();
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
-    } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
+    } else if (root.requestFullscreen) {
+      root.requestFullscreen().catch(() => {});
     }
   }, true);
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
@@ -40,14 +135,32 @@
     event.preventDefault();
     show('The graphics were lost. Reload the page to play again.', { offerAgain: true });
   });
+  // On a phone the first tap takes the whole screen, held sideways, where the browser allows it (a tap is
+  // the gesture it asks for). The tap still reaches the game.
+  let triedFullScreen = false;
+  canvas.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch' || triedFullScreen) return;
+    triedFullScreen = true;
+    if (document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' })
+      .then(() => window.screen.orientation?.lock?.('landscape'))
+      .catch(() => {});
+  });
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  document.addEventListener('fullscreenchange', layout);
+
+  // ---- The program ----
 
   window.Module = {
     canvas,
+    arguments: [`--render=${render}`],
     // Frames the game has run; the engine updates it after every animation frame.
     burstifyFrames: 0,
+    canvasPixels: [SCREEN.width, SCREEN.height],
     print: log,
     printErr: log,
-    // The loader reports "Downloading data... (done/total)" while the data package arrives.
+    // The loader reports "Downloading data... (done/total)" while the data packages arrive.
     setStatus(text) {
       if (!text) return;
       const parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
@@ -72,4 +185,26 @@
       show(`The game stopped: ${what}`, { offerAgain: true });
     },
   };
+  layout();
+
+  // The twice-size pictures come in a package of their own, fetched only for sharp rendering; its loader
+  // must run before the program's. Scripts added by a script run in the order added when not async.
+  const scripts = render === 'sharp' ? ['burstify3-2x.js', 'burstify3.js'] : ['burstify3.js'];
+  for (const source of scripts) {
+    const script = document.createElement('script');
+    script.src = source;
+    script.async = false;
+    document.body.appendChild(script);
+  }
+
+  // After one visit the game starts without the network (sw.js). Each visit online asks the server for a
+  // new build, which the worker fetches in the background and the next visit shows. Pages opened from a
+  // file have no worker.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js')
+        .then((registration) => (navigator.onLine ? registration.update() : null))
+        .catch((error) => log(`No offline copy: ${error.message}`));
+    });
+  }
 })();

@@ -1,13 +1,17 @@
-// Plays the browser build in Debian's Chromium as a person would: waits for it to load, starts a game,
-// clicks boxes while rockets rise, goes back to the menu, exits and plays again. Checks that the screen
-// changes where the game says it should, that the game runs at 60 frames a second, and that the page's
-// console stays free of errors.
+// Plays the browser build in Debian's Chromium as people would, on the site as ./web serves it:
+// - a desktop window: waits for the game to load, starts a game, clicks boxes while rockets rise, goes back
+//   to the menu, exits and plays again; the 1x screen letterboxed by CSS, 60 frames a second, compressed
+//   files; then the web app: installable, started again with the network off, updated by a new build;
+// - a dense laptop screen with sharp rendering: device pixels and the twice-size pictures;
+// - a phone: a message while it is held upright, the game played by taps sideways.
+// Checks that the screen changes where the game says it should and that the pages' consoles stay free of
+// errors.
 //
-//   node play.mjs [--site DIR] [--screens DIR] [--save-screenshot FILE]
+//   node play.mjs [--site DIR] [--screens DIR] [--save-screenshot FILE] [--only desktop|sharp|phone]
 //
 // --site is the built site (default build/web/site), --screens where the screenshots of each step go
 // (default build/web/test-screens), --save-screenshot also keeps the play screenshot (for the README).
-import http from 'node:http';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,6 +19,7 @@ import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+const PARTS = ['desktop', 'sharp', 'phone'];
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const options = parseArguments(process.argv.slice(2));
 
@@ -35,6 +40,7 @@ function parseArguments(args) {
     site: path.join(repo, 'build/web/site'),
     screens: path.join(repo, 'build/web/test-screens'),
     saveScreenshot: null,
+    parts: new Set(PARTS),
   };
   for (let i = 0; i < args.length; i += 2) {
     const value = args[i + 1];
@@ -42,6 +48,7 @@ function parseArguments(args) {
     if (args[i] === '--site') result.site = path.resolve(value);
     else if (args[i] === '--screens') result.screens = path.resolve(value);
     else if (args[i] === '--save-screenshot') result.saveScreenshot = path.resolve(value);
+    else if (args[i] === '--only' && PARTS.includes(value)) result.parts = new Set([value]);
     else fail(`unknown option ${args[i]}`);
   }
   return result;
@@ -136,40 +143,21 @@ function decodePng(buffer) {
   return { width, height, pixels };
 }
 
-// ---- The static file server: the site folder on 127.0.0.1, nothing outside it ----
+// ---- The site's server: ./web's own (tools/serve-web), on a copy of the site that the test may change ----
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    let file;
-    try {
-      const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      file = path.resolve(root, `.${pathname.endsWith('/') ? `${pathname}index.html` : pathname}`);
-    } catch {
-      response.writeHead(400).end();
-      return;
-    }
-    if ((request.method !== 'GET' && request.method !== 'HEAD') || !file.startsWith(root + path.sep)) {
-      response.writeHead(request.method === 'GET' || request.method === 'HEAD' ? 403 : 405).end();
-      return;
-    }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      response.end(request.method === 'HEAD' ? undefined : body);
+function serve(site) {
+  const server = spawn('python3', [path.join(repo, 'tools/serve-web'), site, '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let output = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = /serving (http:\/\/\S+)/.exec(output);
+      if (found) resolve({ url: found[1], stop: () => server.kill() });
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---- The checks ----
@@ -181,19 +169,43 @@ function check(name, ok, detail = '') {
   return ok;
 }
 
+// Collects what should never happen on a page: console errors, page errors, failed requests.
+function watchProblems(page, { offline = () => false } = {}) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => {
+    if (!offline()) problems.push(`request failed: ${request.url()}`);
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return problems;
+}
+
 async function main() {
-  for (const file of ['index.html', 'burstify3.js', 'burstify3.wasm', 'burstify3.data']) {
+  for (const file of ['index.html', 'burstify3.js', 'burstify3.wasm', 'burstify3.data', 'sw.js', 'icon-512.png']) {
     if (!fs.existsSync(path.join(options.site, file))) fail(`${options.site} has no ${file}: build it first (./web --build-only)`);
   }
   fs.mkdirSync(options.screens, { recursive: true });
+  for (const old of fs.readdirSync(options.screens)) {
+    if (old.endsWith('.png')) fs.rmSync(path.join(options.screens, old));
+  }
 
-  const server = await serve(path.resolve(options.site));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The site is copied so that a new build can be served to a page that has the old one.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'burstify3-site-'));
+  fs.cpSync(options.site, copy, { recursive: true });
+  const server = await serve(copy);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'burstify3-chromium-'));
-  let context;
+  let desktop;
+  let browser;
   const cleanUp = async () => {
-    await context?.close().catch(() => {});
-    server.close();
+    await desktop?.close().catch(() => {});
+    await browser?.close().catch(() => {});
+    server.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
     fs.rmSync(profile, { recursive: true, force: true });
   };
   const limit = setTimeout(async () => {
@@ -203,15 +215,33 @@ async function main() {
   }, RUN_LIMIT_MS);
 
   try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: CHROMIUM,
-      args: CHROMIUM_ARGS,
-      headless: true,
-      viewport: VIEWPORT,
-    });
-    context.setDefaultTimeout(30_000);
-    const page = context.pages()[0] ?? (await context.newPage());
-    await play(page, url);
+    const launch = { executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true };
+    if (options.parts.has('desktop')) {
+      // A profile of its own: Chromium offers to install web apps only outside incognito contexts.
+      desktop = await chromium.launchPersistentContext(profile, { ...launch, viewport: VIEWPORT });
+      desktop.setDefaultTimeout(30_000);
+      const page = desktop.pages()[0] ?? (await desktop.newPage());
+      await playOnDesktop(desktop, page, server.url);
+      await installAndPlayOffline(desktop, page, server.url, copy);
+      await desktop.close();
+    }
+    browser = await chromium.launch(launch);
+    const open = async (contextOptions) => {
+      const context = await browser.newContext(contextOptions);
+      context.setDefaultTimeout(30_000);
+      return [context, await context.newPage()];
+    };
+    if (options.parts.has('sharp')) {
+      const [sharp, page] = await open({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 });
+      await sharpOnDenseScreen(page, server.url);
+      await sharp.close();
+    }
+    if (options.parts.has('phone')) {
+      const [phone, page] = await open({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+        isMobile: true, hasTouch: true });
+      await playOnPhone(page, server.url);
+      await phone.close();
+    }
   } finally {
     clearTimeout(limit);
     await cleanUp();
@@ -221,15 +251,163 @@ async function main() {
   return failed === 0;
 }
 
-async function play(page, url) {
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+// ---- Looking at the game through a page ----
+
+let shots = 0;
+
+// What the test sees of the game on a page: where its screen lies (the canvas's box, as the page shows it
+// now), screenshots, presses at points of the game's 1024 x 768 screen and comparisons of what changed.
+async function gameView(page, name) {
+  const canvasBox = await page.locator('#canvas').boundingBox();
+  const fit = fitScreen(canvasBox.width, canvasBox.height);
+  const toPage = (x, y) => [canvasBox.x + fit.x + x * fit.scale, canvasBox.y + fit.y + y * fit.scale];
+  const view = { canvasBox, fit, toPage };
+  // A screenshot, decoded, with the page position of its top-left pixel; whole-page ones are kept.
+  view.shoot = async (step) => {
+    const png = await page.screenshot({ scale: 'css' });
+    fs.writeFileSync(path.join(options.screens, `${String(++shots).padStart(2, '0')}-${name}-${step}.png`), png);
+    return { ...decodePng(png), x: 0, y: 0, png };
+  };
+  view.shootUntil = (step, holds) => readUntil(() => view.shoot(step), holds);
+  view.shootArea = async (clip) => ({ ...decodePng(await page.screenshot({ clip, scale: 'css' })), x: clip.x, y: clip.y });
+  // The game takes one press per frame: wait for a frame to pass after each one.
+  view.press = async (x, y, { touch = false } = {}) => {
+    if (touch) await page.touchscreen.tap(...toPage(x, y));
+    else await page.mouse.click(...toPage(x, y));
+    const frames = await page.evaluate(() => Module.burstifyFrames);
+    await page.waitForFunction((seen) => Module.burstifyFrames > seen, frames, { polling: 'raf' });
+  };
+  // The page pixels of a rectangle of the game's screen.
+  view.pageRect = ([x0, y0, x1, y1]) => {
+    const [left, top] = toPage(x0, y0).map(Math.round);
+    const [right, bottom] = toPage(x1, y1).map(Math.round);
+    return { left, top, right, bottom };
+  };
+  view.rgb = (shot, x, y) => {
+    const i = ((y - shot.y) * shot.width + (x - shot.x)) * 3;
+    return [shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2]];
+  };
+  view.differs = (a, b, x, y) => {
+    const [p, q] = [view.rgb(a, x, y), view.rgb(b, x, y)];
+    return Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60;
+  };
+  // Share of the pixels in a rectangle of the game's screen that changed clearly between two shots.
+  view.changed = (a, b, rect) => {
+    const { left, top, right, bottom } = view.pageRect(rect);
+    let count = 0;
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) count += view.differs(a, b, x, y) ? 1 : 0;
+    }
+    return count / ((right - left) * (bottom - top));
+  };
+  // Pixels in a rectangle of the screen dark enough to be the game's black text.
+  view.darkPixels = (shot, rect) => {
+    const { left, top, right, bottom } = view.pageRect(rect);
+    let count = 0;
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) count += view.rgb(shot, x, y).reduce((sum, c) => sum + c) < 150 ? 1 : 0;
+    }
+    return count;
+  };
+  return view;
+}
+
+const percent = (share) => `${(share * 100).toFixed(1)}% changed`;
+const PANEL = [52, 204, 972, 616];
+const PLAY_BUTTON = [720, 464, 920, 564];
+const MENU_BUTTONS = [252, 32, 972, 132];  // "High Scores", "Credits", "Exit"
+const LAUNCH_AREA = [100, 560, 930, 768];
+// The start of the combo text, between the boxes of columns 3 and 4 so that no box frame reaches it.
+const COMBO_TEXT = [436, 150, 460, 185];
+
+// The canvas as the page holds it: its box, the pixels of its backing store, the render the page chose.
+const canvasState = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const box = canvas.getBoundingClientRect();
+  return { fullscreen: Boolean(document.fullscreenElement), pixels: [canvas.width, canvas.height],
+    box: [box.left, box.top, box.width, box.height], window: [innerWidth, innerHeight],
+    render: document.documentElement.dataset.render, ratio: devicePixelRatio };
+});
+// The box is the game's 4:3 screen, as large as the window allows and centred in it.
+const boxFitsWindow = ({ box: [left, top, width, height], window: [windowWidth, windowHeight] }) => {
+  const fit = fitScreen(windowWidth, windowHeight);
+  const [fitWidth, fitHeight] = [SCREEN.width * fit.scale, SCREEN.height * fit.scale];
+  return Math.abs(width - fitWidth) <= 1 && Math.abs(height - fitHeight) <= 1 &&
+    Math.abs(left - (windowWidth - width) / 2) <= 1 && Math.abs(top - (windowHeight - height) / 2) <= 1;
+};
+const screenPixels = (state) => state.pixels[0] === SCREEN.width && state.pixels[1] === SCREEN.height;
+
+// Starts a game from the menu and plays it until two rockets in a row have burst and the combo shows.
+async function playToCombo(page, view, label, { touch = false } = {}) {
+  const menu = await view.shoot('menu');
+  await view.press(152, 82, { touch });  // "Start Game"
+  const rules = await view.shootUntil('rules', (shot) => view.changed(menu, shot, PLAY_BUTTON) > 0.2);
+  check(`${label}: "Start Game" shows the rules in the panel`, view.changed(menu, rules, PANEL) > 0.005,
+    percent(view.changed(menu, rules, PANEL)));
+  check(`${label}: "Start Game" shows the "Play!" button`, view.changed(menu, rules, PLAY_BUTTON) > 0.2,
+    percent(view.changed(menu, rules, PLAY_BUTTON)));
+
+  await view.press(820, 514, { touch });  // "Play!"
+  const playing = await view.shootUntil('play', (shot) => view.changed(rules, shot, MENU_BUTTONS) > 0.2);
+  check(`${label}: "Play!" leaves the menu for the play screen`, view.changed(rules, playing, MENU_BUTTONS) > 0.2,
+    percent(view.changed(rules, playing, MENU_BUTTONS)));
+
+  await sleep(1000);
+  const rockets = await view.shootUntil('rockets', (shot) => view.changed(playing, shot, LAUNCH_AREA) > 0.005);
+  check(`${label}: rockets rise from the bottom of the screen`, view.changed(playing, rockets, LAUNCH_AREA) > 0.005,
+    percent(view.changed(playing, rockets, LAUNCH_AREA)));
+
+  // Aim at the boxes as a player would: find them against the empty play screen (a box's frame makes
+  // whole rows across its column differ; a rocket or a spark is narrower) and press each one, before its
+  // rocket arrives if we are quick enough. Rockets reaching pressed boxes burst; two in a row show the
+  // combo, printed in black under the frame rate.
+  const BOX_AREA = [0, 140, 1024, 460];  // the boxes and the combo text
+  const area = view.pageRect(BOX_AREA);
+  const areaClip = { x: area.left, y: area.top, width: area.right - area.left, height: area.bottom - area.top };
+  const { canvasBox, fit } = view;
+  const findBoxes = (shot) => {
+    const boxes = [];
+    for (let column = 1; column <= 7; ++column) {
+      const { left, right } = view.pageRect([128 * column - 40, 0, 128 * column + 40, 0]);
+      const rows = [];
+      for (let y = area.top; y < area.bottom; ++y) {
+        let count = 0;
+        for (let x = left; x < right; ++x) count += view.differs(playing, shot, x, y) ? 1 : 0;
+        if (count > 0.6 * (right - left)) rows.push(y);
+      }
+      if (rows.length > 0) {
+        boxes.push([128 * column, ((rows[0] + rows[rows.length - 1]) / 2 - canvasBox.y - fit.y) / fit.scale]);
+      }
+    }
+    return boxes;
+  };
+  const noCombo = view.darkPixels(rockets, COMBO_TEXT);
+  // On a small screen the combo's text covers fewer page pixels.
+  const comboPixels = Math.max(8, 30 * fit.scale * fit.scale);
+  let aimed = 0;
+  let comboShown = false;
+  // A minute at most: on a loaded machine the screenshots come slowly and many rockets pass their boxes
+  // before the presses land; the loop ends as soon as the combo shows.
+  const playUntil = Date.now() + 60_000;
+  while (!comboShown && Date.now() < playUntil) {
+    const shot = await view.shootArea(areaClip);
+    comboShown = view.darkPixels(shot, COMBO_TEXT) > noCombo + comboPixels;
+    const boxes = findBoxes(shot);
+    for (const [x, y] of boxes) await view.press(x, y, { touch });
+    aimed += boxes.length;
+  }
+  check(`${label}: pressed boxes burst their rockets and the combo shows`, comboShown,
+    `${aimed} ${touch ? 'taps' : 'clicks'} on boxes`);
+  return view.shoot('bursts');
+}
+
+// ---- A desktop browser: the 1x screen, letterboxed ----
+
+async function playOnDesktop(context, page, url) {
+  const problems = watchProblems(page);
+  const encodings = new Map();
   page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    encodings.set(new URL(response.url()).pathname, response.headers()['content-encoding'] ?? 'none');
   });
 
   // Hold the data package back until the loading state has been seen, however fast the machine.
@@ -249,73 +427,18 @@ async function play(page, url) {
 
   await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
   check('the loading state goes once the game runs', !(await page.locator('#overlay').isVisible()));
+  await page.unroute('**/burstify3.data');
 
-  const canvasBox = await page.locator('#canvas').boundingBox();
-  check('the canvas fills the window',
-    canvasBox.width === VIEWPORT.width && canvasBox.height === VIEWPORT.height,
-    `${canvasBox.width} x ${canvasBox.height}`);
-  const fit = fitScreen(canvasBox.width, canvasBox.height);
-  const toPage = (x, y) => [canvasBox.x + fit.x + x * fit.scale, canvasBox.y + fit.y + y * fit.scale];
-  // The game takes one click per frame: wait for a frame to pass after each click.
-  const click = async (x, y) => {
-    await page.mouse.click(...toPage(x, y));
-    const frames = await page.evaluate(() => Module.burstifyFrames);
-    await page.waitForFunction((seen) => Module.burstifyFrames > seen, frames, { polling: 'raf' });
-  };
-
-  // Screenshots, decoded, with the page position of their top-left pixel; whole-page ones are kept.
-  let shots = 0;
-  const shoot = async (name) => {
-    const png = await page.screenshot();
-    fs.writeFileSync(path.join(options.screens, `${String(++shots).padStart(2, '0')}-${name}.png`), png);
-    return { ...decodePng(png), x: 0, y: 0, png };
-  };
-  const shootUntil = (name, holds) => readUntil(() => shoot(name), holds);
-  const shootArea = async (clip) => ({ ...decodePng(await page.screenshot({ clip })), x: clip.x, y: clip.y });
-  // The page pixels of a rectangle of the game's screen.
-  const pageRect = ([x0, y0, x1, y1]) => {
-    const [left, top] = toPage(x0, y0).map(Math.round);
-    const [right, bottom] = toPage(x1, y1).map(Math.round);
-    return { left, top, right, bottom };
-  };
-  const rgb = (shot, x, y) => {
-    const i = ((y - shot.y) * shot.width + (x - shot.x)) * 3;
-    return [shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2]];
-  };
-  const differs = (a, b, x, y) => {
-    const [p, q] = [rgb(a, x, y), rgb(b, x, y)];
-    return Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60;
-  };
-  // Share of the pixels in a rectangle of the game's screen that changed clearly between two shots.
-  const changed = (a, b, rect) => {
-    const { left, top, right, bottom } = pageRect(rect);
-    let count = 0;
-    for (let y = top; y < bottom; ++y) {
-      for (let x = left; x < right; ++x) count += differs(a, b, x, y) ? 1 : 0;
-    }
-    return count / ((right - left) * (bottom - top));
-  };
-  // Pixels in a rectangle of the screen dark enough to be the game's black text.
-  const darkPixels = (shot, rect) => {
-    const { left, top, right, bottom } = pageRect(rect);
-    let count = 0;
-    for (let y = top; y < bottom; ++y) {
-      for (let x = left; x < right; ++x) count += rgb(shot, x, y).reduce((sum, c) => sum + c) < 150 ? 1 : 0;
-    }
-    return count;
-  };
-  const percent = (share) => `${(share * 100).toFixed(1)}% changed`;
-
-  const PANEL = [52, 204, 972, 616];
-  const PLAY_BUTTON = [720, 464, 920, 564];
-  const MENU_BUTTONS = [252, 32, 972, 132];  // "High Scores", "Credits", "Exit"
-  const LAUNCH_AREA = [100, 560, 930, 768];
-  // The start of the combo text, between the boxes of columns 3 and 4 so that no box frame reaches it.
-  const COMBO_TEXT = [436, 150, 460, 185];
-
-  const menu = await shoot('menu');
-  const bars = [[0, 0], [fit.x - 1, canvasBox.height - 1]].every(([x, y]) => rgb(menu, x, y).every((c) => c === 0));
-  check('the screen is letterboxed between black bars', fit.x > 0 && bars, `bars ${fit.x} pixels wide`);
+  // Software WebGL here: the 1x screen, drawn 1:1 into a 1024 x 768 canvas that CSS letterboxes.
+  const state = await readUntil(() => canvasState(page), (s) => boxFitsWindow(s) && screenPixels(s));
+  check('the canvas is the 1024 x 768 screen in a 4:3 box centred in the window',
+    state.render === 'smooth' && screenPixels(state) && boxFitsWindow(state), JSON.stringify(state));
+  const view = await gameView(page, 'desktop');
+  const menu = await view.shoot('menu');
+  const barWidth = Math.round(view.canvasBox.x);
+  const bars = [[0, 0], [barWidth - 1, VIEWPORT.height - 1], [VIEWPORT.width - 1, 0]]
+    .every(([x, y]) => view.rgb(menu, x, y).every((c) => c === 0));
+  check('the screen is letterboxed between black bars', barWidth > 0 && bars, `bars ${barWidth} pixels wide`);
 
   // 60 frames a second of real time, measured by the page's own clock over several seconds. The count
   // starts once the screenshot's pause is made up, and runs long enough that frames still owed at either
@@ -340,109 +463,224 @@ async function play(page, url) {
     fps <= 63 && (!judged || fps >= 57),
     `${fps.toFixed(1)} frames a second, ${pictures.toFixed(1)} of them drawn`);
 
-  // Alt+Enter: the browser's full screen and back, the canvas's pixels always those it is shown with.
-  const canvasSize = () => page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    return { fullscreen: Boolean(document.fullscreenElement), drawn: [canvas.width, canvas.height],
-      shown: [canvas.clientWidth, canvas.clientHeight] };
-  });
-  const unstretched = (size) => size.drawn[0] === size.shown[0] && size.drawn[1] === size.shown[1];
-  const canvasSizeWhen = (holds) => readUntil(canvasSize, holds);
+  // Alt+Enter: the browser's full screen and back; the box follows the window, the pixels stay 1024 x 768.
   await page.keyboard.press('Alt+Enter');
-  const full = await canvasSizeWhen((size) => size.fullscreen && unstretched(size));
+  const full = await readUntil(() => canvasState(page), (s) => s.fullscreen && boxFitsWindow(s));
   await page.keyboard.press('Alt+Enter');
-  const windowed = await canvasSizeWhen((size) => !size.fullscreen && unstretched(size));
-  check('Alt+Enter switches full screen without stretching the screen',
-    full.fullscreen && !windowed.fullscreen && unstretched(full) && unstretched(windowed),
+  const windowed = await readUntil(() => canvasState(page), (s) => !s.fullscreen && boxFitsWindow(s));
+  check('Alt+Enter switches full screen, the screen letterboxed in both',
+    full.fullscreen && !windowed.fullscreen && [full, windowed].every((s) => boxFitsWindow(s) && screenPixels(s)),
     JSON.stringify([full, windowed]));
 
-  await click(152, 82);  // "Start Game"
-  const rules = await shootUntil('rules', (shot) => changed(menu, shot, PLAY_BUTTON) > 0.2);
-  check('"Start Game" shows the rules in the panel', changed(menu, rules, PANEL) > 0.005,
-    percent(changed(menu, rules, PANEL)));
-  check('"Start Game" shows the "Play!" button', changed(menu, rules, PLAY_BUTTON) > 0.2,
-    percent(changed(menu, rules, PLAY_BUTTON)));
-
-  await click(820, 514);  // "Play!"
-  const playing = await shootUntil('play', (shot) => changed(rules, shot, MENU_BUTTONS) > 0.2);
-  check('"Play!" leaves the menu for the play screen', changed(rules, playing, MENU_BUTTONS) > 0.2,
-    percent(changed(rules, playing, MENU_BUTTONS)));
-
-  await sleep(1000);
-  const rockets = await shootUntil('rockets', (shot) => changed(playing, shot, LAUNCH_AREA) > 0.005);
-  check('rockets rise from the bottom of the screen', changed(playing, rockets, LAUNCH_AREA) > 0.005,
-    percent(changed(playing, rockets, LAUNCH_AREA)));
-
-  // Aim at the boxes as a player would: find them against the empty play screen (a box's frame makes
-  // whole rows across its column differ; a rocket or a spark is narrower) and click each one, before its
-  // rocket arrives if we are quick enough. Rockets reaching clicked boxes burst; two in a row show the
-  // combo, printed in black under the frame rate.
-  const BOX_AREA = [0, 140, 1024, 460];  // the boxes and the combo text
-  const area = pageRect(BOX_AREA);
-  const areaClip = { x: area.left, y: area.top, width: area.right - area.left, height: area.bottom - area.top };
-  const findBoxes = (shot) => {
-    const boxes = [];
-    for (let column = 1; column <= 7; ++column) {
-      const { left, right } = pageRect([128 * column - 40, 0, 128 * column + 40, 0]);
-      const rows = [];
-      for (let y = area.top; y < area.bottom; ++y) {
-        let count = 0;
-        for (let x = left; x < right; ++x) count += differs(playing, shot, x, y) ? 1 : 0;
-        if (count > 0.6 * (right - left)) rows.push(y);
-      }
-      if (rows.length > 0) {
-        boxes.push([128 * column, ((rows[0] + rows[rows.length - 1]) / 2 - canvasBox.y - fit.y) / fit.scale]);
-      }
-    }
-    return boxes;
-  };
-  const noCombo = darkPixels(rockets, COMBO_TEXT);
-  let aimed = 0;
-  let comboShown = false;
-  // A minute at most: on a loaded machine the screenshots come slowly and many rockets pass their boxes
-  // before the clicks land; the loop ends as soon as the combo shows.
-  const playUntil = Date.now() + 60_000;
-  while (!comboShown && Date.now() < playUntil) {
-    const shot = await shootArea(areaClip);
-    comboShown = darkPixels(shot, COMBO_TEXT) > noCombo + 30;
-    const boxes = findBoxes(shot);
-    for (const [x, y] of boxes) await click(x, y);
-    aimed += boxes.length;
-  }
-  check('clicked boxes burst their rockets and the combo shows', comboShown, `${aimed} clicks on boxes`);
-  const bursts = await shoot('bursts');
+  const bursts = await playToCombo(page, view, 'mouse');
   if (options.saveScreenshot) {
     fs.mkdirSync(path.dirname(options.saveScreenshot), { recursive: true });
     fs.writeFileSync(options.saveScreenshot, bursts.png);
   }
 
-  await click(45, 45);  // "E"
-  const back = await shootUntil('back', (shot) => changed(bursts, shot, MENU_BUTTONS) > 0.2);
-  check('"E" goes back to the menu', changed(bursts, back, MENU_BUTTONS) > 0.2,
-    percent(changed(bursts, back, MENU_BUTTONS)));
+  await view.press(45, 45);  // "E"
+  const back = await view.shootUntil('back', (shot) => view.changed(bursts, shot, MENU_BUTTONS) > 0.2);
+  check('"E" goes back to the menu', view.changed(bursts, back, MENU_BUTTONS) > 0.2,
+    percent(view.changed(bursts, back, MENU_BUTTONS)));
 
-  await page.mouse.click(...toPage(872, 82));  // "Exit": no frame follows
+  await page.mouse.click(...view.toPage(872, 82));  // "Exit": no frame follows
   await page.locator('#again').waitFor({ state: 'visible' });
   const stopped = await page.evaluate(() => Module.burstifyFrames);
   await sleep(500);
   check('"Exit" ends the game and the page offers to play again',
     (await page.evaluate(() => Module.burstifyFrames)) === stopped &&
       (await page.locator('#status').textContent()).includes('Thanks for playing'));
-  await shoot('ended');
+  await view.shoot('ended');
 
   await page.locator('#again').click();
   await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
-  const again = await shoot('again');
-  check('"Play again" starts a new game', changed(menu, again, [52, 32, 972, 132]) < 0.2 &&
+  const again = await view.shoot('again');
+  check('"Play again" starts a new game', view.changed(menu, again, [52, 32, 972, 132]) < 0.2 &&
     !(await page.locator('#overlay').isVisible()));
 
-  // The canvas follows the window when it changes size.
+  // The box follows the window when it changes size; the backing store stays the 1x screen.
   await page.setViewportSize({ width: 1000, height: 700 });
-  const resized = await canvasSizeWhen((size) => unstretched(size) && size.shown[0] === 1000);
-  check('the canvas follows the window\'s size', unstretched(resized) && resized.shown[0] === 1000 &&
-    resized.shown[1] === 700, JSON.stringify(resized));
+  const resized = await readUntil(() => canvasState(page), (s) => s.window[0] === 1000 && boxFitsWindow(s));
+  check('the box follows the window\'s size', boxFitsWindow(resized) && screenPixels(resized),
+    JSON.stringify(resized));
+  await page.setViewportSize(VIEWPORT);
 
+  // What was sent: the page, the program and its data compressed, as the browser accepted gzip.
+  const sent = ['/', '/page.js', '/burstify3.js', '/burstify3.wasm', '/burstify3.data'];
+  const plain = sent.filter((file) => encodings.get(file) !== 'gzip');
+  const bytes = (file) => fs.statSync(path.join(options.site, file)).size;
+  const files = ['burstify3.js', 'burstify3.wasm', 'burstify3.data'];
+  const total = files.reduce((sum, file) => sum + bytes(file), 0);
+  const packed = files.reduce((sum, file) => sum + bytes(`${file}.gz`), 0);
+  check('the server sends the page, the program and its data gzip-compressed', plain.length === 0,
+    plain.length ? `not compressed: ${plain.join(', ')}` :
+      `${(total / 1e6).toFixed(2)} MB sent as ${(packed / 1e6).toFixed(2)} MB`);
   check('the page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
+}
+
+// ---- The web app: installable, offline after one visit, updated by a new build ----
+
+function pngSize(buffer) {
+  const isPng = buffer.length > 24 && buffer.toString('latin1', 1, 4) === 'PNG';
+  return isPng ? [buffer.readUInt32BE(16), buffer.readUInt32BE(20)] : null;
+}
+
+async function installAndPlayOffline(context, page, url, site) {
+  const problems = watchProblems(page, { offline: () => offline });
+  let offline = false;
+  // The service worker registers on the first visit; from then on it serves the page.
+  await readUntil(async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+    return page.evaluate(() => Boolean(navigator.serviceWorker.controller));
+  }, (controlled) => controlled);
+
+  // The checks Chromium makes before it offers to install a web app (those Lighthouse reports), and ours.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors');
+  check('Chromium finds the page installable', errors.length === 0,
+    errors.map((error) => error.errorId).join(', '));
+  const manifestUrl = new URL(await page.locator('link[rel="manifest"]').getAttribute('href'), url);
+  const manifest = JSON.parse(await (await context.request.get(manifestUrl.href)).text());
+  const icons = [];
+  for (const icon of manifest.icons ?? []) {
+    const response = await context.request.get(new URL(icon.src, manifestUrl).href);
+    icons.push({ sizes: icon.sizes, type: icon.type, size: response.ok() ? pngSize(await response.body()) : null });
+  }
+  const iconOf = (side) => icons.some((icon) => icon.sizes === `${side}x${side}` && icon.type === 'image/png' &&
+    icon.size?.[0] === side && icon.size?.[1] === side);
+  const start = new URL(manifest.start_url ?? '', manifestUrl);
+  const controller = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return { scope: registration?.scope, controlled: Boolean(navigator.serviceWorker.controller) };
+  });
+  check('the manifest names the game, its start, full screen, landscape and icons of 192 and 512 pixels',
+    manifest.name === 'Burstify 3' && typeof manifest.short_name === 'string' && start.origin === manifestUrl.origin &&
+      manifest.display === 'fullscreen' && manifest.orientation === 'landscape' && iconOf(192) && iconOf(512) &&
+      /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && /^#[0-9a-f]{6}$/i.test(manifest.background_color),
+    JSON.stringify({ ...manifest, icons }));
+  check('a service worker controls the page and the start address',
+    controller.controlled && start.href.startsWith(controller.scope ?? '\0'), JSON.stringify(controller));
+  const favicon = await context.request.get(new URL(await page.locator('link[rel="icon"]').first().getAttribute('href'), url).href);
+  const description = await page.locator('meta[name="description"]').getAttribute('content');
+  check('the page has an icon and a description', favicon.ok() && pngSize(await favicon.body()) !== null &&
+    (description ?? '').length > 40, description);
+
+  // Offline: the reload comes from the worker's cache and the game starts.
+  offline = true;
+  await context.setOffline(true);
+  await page.reload();
+  const started = await page.waitForFunction(() => window.Module?.burstifyFrames > 10).then(() => true, () => false);
+  const view = await gameView(page, 'offline');
+  await view.shoot('menu');
+  check('with the network off, a reload starts the game', started);
+  await context.setOffline(false);
+  offline = false;
+
+  // A new build on the server: the next visits get it, however long the old one has been kept.
+  const marker = `build-${Date.now()}`;
+  const index = path.join(site, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n  <meta name="build" content="${marker}">`));
+  execFileSync('python3', [path.join(repo, 'tools/finish-web-site'), site, path.join(repo, 'packaging/icons/hicolor'),
+    path.join(repo, 'webpage/sw.js')]);
+  const updated = await readUntil(async () => {
+    await page.reload();
+    return page.locator('meta[name="build"]').getAttribute('content', { timeout: 1000 }).catch(() => null);
+  }, (content) => content === marker);
+  const workers = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return ['installing', 'waiting', 'active'].map((state) => `${state}: ${registration?.[state]?.state ?? '-'}`)
+      .concat(await caches.keys()).join(', ');
+  });
+  check('a new build served is the one the page shows after a reload or two', updated === marker, workers);
+  check('the installed page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
+}
+
+// ---- A dense screen, sharp rendering: device pixels and the twice-size pictures ----
+
+async function sharpOnDenseScreen(page, url) {
+  const problems = watchProblems(page);
+  const fetched = [];
+  page.on('response', (response) => fetched.push(new URL(response.url()).pathname));
+  await page.goto(`${url}?render=sharp`);
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  // The box's size times the pixel ratio, within twice 1024 x 768, its aspect kept.
+  const expected = ({ box: [, , width, height], ratio }) => {
+    const fit = Math.min(1, 2048 / (width * ratio), 1536 / (height * ratio));
+    return [Math.round(width * ratio * fit), Math.round(height * ratio * fit)];
+  };
+  const devicePixels = (s) => s.pixels[0] === expected(s)[0] && s.pixels[1] === expected(s)[1];
+  const state = await readUntil(() => canvasState(page), (s) => boxFitsWindow(s) && devicePixels(s));
+  check('sharp rendering: the backing store is the box in device pixels, within 2048 x 1536',
+    state.render === 'sharp' && state.ratio === 2 && devicePixels(state) && boxFitsWindow(state),
+    `${state.pixels.join(' x ')} for a ${state.box[2]} x ${state.box[3]} box at ratio ${state.ratio}`);
+  const twice = fs.readdirSync(path.join(options.site)).includes('burstify3-2x.data');
+  check('sharp rendering loads the twice-size pictures',
+    fetched.includes('/burstify3-2x.js') && (!twice || fetched.includes('/burstify3-2x.data')),
+    twice ? 'burstify3-2x.data' : 'this build has no twice-size pictures');
+
+  const view = await gameView(page, 'sharp');
+  const menu = await view.shoot('menu');
+  await view.press(152, 82);  // "Start Game": the cursor is mapped through the box to the device pixels
+  const rules = await view.shootUntil('rules', (shot) => view.changed(menu, shot, PLAY_BUTTON) > 0.2);
+  check('sharp rendering: a click reaches the game where it was made', view.changed(menu, rules, PLAY_BUTTON) > 0.2,
+    percent(view.changed(menu, rules, PLAY_BUTTON)));
+
+  // The canvas is the game's alone: no scrolling, selection or context menu.
+  const handling = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const style = getComputedStyle(canvas);
+    const menuEvent = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+    canvas.dispatchEvent(menuEvent);
+    return { touchAction: style.touchAction, userSelect: style.userSelect, contextMenu: !menuEvent.defaultPrevented };
+  });
+  check('the canvas takes no touch gestures, no selection and shows no context menu',
+    handling.touchAction === 'none' && handling.userSelect === 'none' && !handling.contextMenu,
+    JSON.stringify(handling));
+
+  // The choice is remembered: the next visit without ?render= is sharp too.
+  fetched.length = 0;
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  check('the render choice is remembered for the next visit',
+    (await canvasState(page)).render === 'sharp' && fetched.includes('/burstify3-2x.js'));
+  check('the sharp page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
+}
+
+// ---- A phone: a message upright, the game played by taps sideways ----
+
+async function playOnPhone(page, url) {
+  const problems = watchProblems(page);
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  const turn = page.locator('#turn');
+  await turn.waitFor({ state: 'visible' });
+  const message = await page.evaluate(() => {
+    const element = document.getElementById('turn');
+    const box = element.getBoundingClientRect();
+    const text = element.querySelector('p');
+    return { text: text.textContent, size: parseFloat(getComputedStyle(text).fontSize),
+      covers: box.width >= innerWidth && box.height >= innerHeight,
+      onTop: document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#turn') !== null };
+  });
+  // What shows is the message's own background, not the game's picture.
+  const view = await gameView(page, 'phone');
+  const portrait = await view.shoot('portrait');
+  const background = [[5, 5], [portrait.width - 5, portrait.height / 2], [portrait.width / 2, portrait.height - 5]]
+    .map(([x, y]) => view.rgb(portrait, Math.floor(x), Math.floor(y)).join(','));
+  check('a phone held upright shows a readable "turn your phone" message over the game',
+    /turn your phone/i.test(message.text) && message.size >= 20 && message.covers && message.onTop &&
+      background.every((colour) => colour === '16,24,40'),
+    `"${message.text}" at ${message.size} px over ${background.join(' / ')}`);
+
+  await page.setViewportSize({ width: 844, height: 390 });
+  await turn.waitFor({ state: 'hidden' });
+  const state = await readUntil(() => canvasState(page), (s) => boxFitsWindow(s) && s.box[3] === s.window[1]);
+  check('sideways, the game fills the screen\'s height, letterboxed', boxFitsWindow(state) && state.box[3] === 390,
+    JSON.stringify(state));
+  await playToCombo(page, await gameView(page, 'phone'), 'touch', { touch: true });
+  check('the first tap took the page full screen', (await canvasState(page)).fullscreen);
+  check('the phone page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
 }
 
 main().then(
