@@ -202,8 +202,11 @@
   // file have no worker.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js')
-        .then((registration) => (navigator.onLine ? registration.update() : null))
+      navigator.serviceWorker.getRegistration()
+        .then((registration) => {
+          if (!registration) return navigator.serviceWorker.register('sw.js');
+          return navigator.onLine ? registration.update() : null;
+        })
         .catch((error) => log(`No offline copy: ${error.message}`));
     });
   }

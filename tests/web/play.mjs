@@ -577,22 +577,32 @@ async function installAndPlayOffline(context, page, url, site) {
   await context.setOffline(false);
   offline = false;
 
-  // A new build on the server: the next visits get it, however long the old one has been kept.
+  // A new build on the server: the page's next check for one (a visit online) fetches it in the background
+  // and the visit after shows it. Chromium holds a running game's check back for up to a minute, so the
+  // check is made from another page of the site (the icon), as a second tab would.
   const marker = `build-${Date.now()}`;
   const index = path.join(site, 'index.html');
   fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n  <meta name="build" content="${marker}">`));
   execFileSync('python3', [path.join(repo, 'tools/finish-web-site'), site, path.join(repo, 'packaging/icons/hicolor'),
     path.join(repo, 'webpage/sw.js')]);
-  const updated = await readUntil(async () => {
-    await page.reload();
-    return page.locator('meta[name="build"]').getAttribute('content', { timeout: 1000 }).catch(() => null);
-  }, (content) => content === marker);
-  const workers = await page.evaluate(async () => {
+  await page.goto(new URL('icon-32.png', url).href);
+  const newWorker = await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
-    return ['installing', 'waiting', 'active'].map((state) => `${state}: ${registration?.[state]?.state ?? '-'}`)
-      .concat(await caches.keys()).join(', ');
+    await registration.update();
+    const worker = registration.installing ?? registration.waiting ?? registration.active;
+    if (worker.state !== 'activated') {
+      await new Promise((resolve) => worker.addEventListener('statechange', () => {
+        if (worker.state === 'activated' || worker.state === 'redundant') resolve();
+      }));
+    }
+    return worker.state;
   });
-  check('a new build served is the one the page shows after a reload or two', updated === marker, workers);
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  const updated = await page.locator('meta[name="build"]').getAttribute('content', { timeout: 1000 }).catch(() => null);
+  const caches = await page.evaluate(() => caches.keys());
+  check('a new build on the server replaces the kept one, whose cache is deleted',
+    newWorker === 'activated' && updated === marker && caches.length === 1, `${newWorker}; caches ${caches.join(', ')}`);
   check('the installed page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
 }
 
