@@ -134,6 +134,10 @@ public:
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config.width, config.height, flags);
         if (!window_) return Fail("can't create the window", error);
+#ifdef __EMSCRIPTEN__
+        // The page's canvas size now, so that the pictures are chosen for the output they will be drawn on.
+        FollowPageCanvas(window_);
+#endif
 
         vsync_ = DisplayRunsAt(config.fps);
         renderer_ = SDL_CreateRenderer(
