@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "backend.h"
@@ -15,6 +16,45 @@ constexpr std::size_t kPngHeaderEnd = 8 + 8 + 13;
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            made[i] = c;
+        }
+        return made;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+// Walks the chunks after the signature: each must lie wholly inside the file with a correct checksum, up
+// to the closing IEND. The decoder then never reads past the end of the data: on a chunk running past it,
+// the system's decoder re-reads the same bytes for ever, warning about a bad checksum each time. Returns
+// the length of the picture up to IEND, 0 with *error set when the chunks are broken.
+std::size_t PngLength(const std::uint8_t* bytes, std::size_t size, std::string* error) {
+    std::size_t at = sizeof kPngSignature;
+    while (size - at >= 12) {
+        const std::uint32_t length = BigEndian32(bytes + at);
+        const std::uint8_t* type = bytes + at + 4;
+        if (length > 0x7fffffff || length > size - at - 12) {
+            *error = "a PNG picture cut short (a chunk runs past the end of the file)";
+            return 0;
+        }
+        if (Crc32(type, 4 + std::size_t{length}) != BigEndian32(type + 4 + length)) {
+            *error = "a damaged PNG picture (a chunk's checksum is wrong)";
+            return 0;
+        }
+        at += 12 + std::size_t{length};
+        if (std::memcmp(type, "IEND", 4) == 0) return at;
+    }
+    *error = "a PNG picture cut short (no end chunk)";
+    return 0;
 }
 
 }  // namespace
@@ -61,7 +101,9 @@ bool DecodeImage(const void* data, std::size_t size, Image* image, std::string* 
         *error = "the file is too large";
         return false;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const std::size_t length = PngLength(static_cast<const std::uint8_t*>(data), size, error);
+    if (length == 0) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(length));
     if (!stream) {
         *error = SDL_GetError();
         return false;

@@ -93,6 +93,10 @@ TEST_F(EngineDataTest, PicturesOtherThanPngOrTooLargeOrNotRegularFilesAreRefused
         {"one column over the limit", (kPictures / "wide_8193.png").string(), "8193 x 1 pixels"},
         {"signature without header", (kPictures / "signature_only.png").string(), "without its header"},
         {"header of no pixels", (kPictures / "zero_width.png").string(), "impossible size 0 x 4"},
+        // The system's PNG decoder reads a chunk that runs past the end again and again, for ever.
+        {"chunk running past the end", (kPictures / "chunk_past_end.png").string(), "cut short"},
+        {"no end chunk", (kPictures / "no_end.png").string(), "cut short"},
+        {"wrong checksum", (kPictures / "bad_checksum.png").string(), "checksum"},
         {"FIFO", Fifo("fifo.png"), "FIFO"},
         {"symbolic link to /dev/zero", LinkToDevZero("zero.png"), "device"},
         {"directory", scratch.string(), "directory"},
