@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,15 @@ const char* RenderModeName(RenderMode mode);
 // The mode the next window opens with (the program's entry sets it from the command line).
 void SetRenderMode(RenderMode mode);
 
+// A window's place on the desktop: the position and size of its inside, in desktop coordinates.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 struct WindowConfig {
     std::string title;
     RenderMode render = RenderMode::kAuto;
@@ -34,6 +44,8 @@ struct WindowConfig {
     bool windowed = false;
     bool hide_mouse = false;
     int fps = 60;
+    // Where the window last was (remembered between runs); the backend fits it to the display it finds.
+    std::optional<WindowPlace> place = std::nullopt;
 };
 
 // Decoded picture, RGBA8 bytes, row-major, no padding.
@@ -49,6 +61,11 @@ struct RawInput {
     float mouse_y = 0;
     std::vector<int> key_downs;  // codes that went down, in order (HGEK_LBUTTON for the left button)
     bool quit = false;           // the player closed the window
+    // The window is minimised, hidden or without focus: the game stands still until it comes back.
+    bool paused = false;
+    // The window was paused at some moment since the previous poll, even if it is back now (a browser tab
+    // hidden and shown again between two animation frames): that time does not count either.
+    bool was_paused = false;
 };
 
 class Backend {
@@ -88,6 +105,25 @@ public:
     // twice-size twin (name@2x.png) where there is one, and still reports the 1x size to the game.
     virtual bool WantsDoubleArt() const { return false; }
 };
+
+// Makes the next window open windowed (true) or full screen (false) whatever the game asks for with
+// HGE_WINDOWED; nullopt leaves the game's choice. The program's entry sets it from the command line and
+// the remembered settings.
+void SetWindowOverride(std::optional<bool> windowed);
+// Where the next window should open when windowed (the remembered settings); nullopt: centred.
+void SetWindowPlace(std::optional<WindowPlace> place);
+
+// What a window reports about itself when the player switches between window and full screen, and when it
+// closes. place is the window's last place while it was windowed, if it ever was.
+struct WindowReport {
+    bool windowed = false;
+    bool toggled = false;  // the player switched the mode (not the start-up choice)
+    std::optional<WindowPlace> place = std::nullopt;
+};
+using WindowListener = std::function<void(const WindowReport& report)>;
+void SetWindowListener(WindowListener listener);
+// Called by backends.
+void ReportWindow(const WindowReport& report);
 
 // Chooses the backend that the next engine made by hgeCreate will use.
 using BackendFactory = std::unique_ptr<Backend> (*)();

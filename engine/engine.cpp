@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -30,13 +31,41 @@ LogSink g_log_sink;
 std::function<std::int64_t()> g_clock_source;
 bool g_initiate_failed = false;
 RenderMode g_render_mode = RenderMode::kAuto;
+std::optional<bool> g_window_override;
+std::optional<WindowPlace> g_window_place;
+WindowListener g_window_listener;
 FrameStats g_last_stats;
+
+// The game's clock stands still while the window is paused: hgeClock is the running clock less the time
+// spent paused, and while paused it stays where it stopped.
+std::int64_t g_paused_total = 0;
+bool g_clock_stopped = false;
+std::int64_t g_stopped_at = 0;  // running clock when it stopped
 
 // Taken on first use, which is during static initialisation: the game reads the clock from its own static
 // initialisers, which may run before this file's, so a plain global could still be unset then.
 std::chrono::steady_clock::time_point ProgramStart() {
     static const auto start = std::chrono::steady_clock::now();
     return start;
+}
+
+std::int64_t RunningClock() {
+    if (g_clock_source) return g_clock_source();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 ProgramStart())
+        .count();
+}
+
+void StopClock(std::int64_t at) {
+    if (g_clock_stopped) return;
+    g_clock_stopped = true;
+    g_stopped_at = at;
+}
+
+void RestartClock(std::int64_t now) {
+    if (!g_clock_stopped) return;
+    g_clock_stopped = false;
+    if (now > g_stopped_at) g_paused_total += now - g_stopped_at;
 }
 
 std::mt19937 g_random{std::random_device{}()};
@@ -154,6 +183,7 @@ private:
     float mouse_x_ = 0;
     float mouse_y_ = 0;
     int key_ = 0;
+    std::int64_t last_poll_clock_ = 0;  // running clock at the previous poll
 
     int fps_ = 0;
     int frames_this_second_ = 0;
@@ -189,6 +219,8 @@ bool Engine::System_Initiate() {
     }
     auto backend = g_factory();
     config_.render = g_render_mode;
+    if (g_window_override) config_.windowed = *g_window_override;
+    config_.place = g_window_place;
     std::string error;
     if (!backend->Open(config_, &error)) {
         WriteLog("Can't open the window: " + error);
@@ -201,6 +233,7 @@ bool Engine::System_Initiate() {
     second_start_ = backend_->NowMs();
     frames_this_second_ = 0;
     fps_ = 0;
+    last_poll_clock_ = RunningClock();
     return true;
 }
 
@@ -239,6 +272,25 @@ bool Engine::Frame() {
         std::find(input.key_downs.begin(), input.key_downs.end(), HGEK_LBUTTON) != input.key_downs.end();
     key_ = clicked ? HGEK_LBUTTON : input.key_downs.empty() ? 0 : input.key_downs.front();
     if (input.quit) return true;
+
+    // A paused window runs no frame and the game's clock does not move, so that no timer has jumped when
+    // play resumes: the frame after the pause sees the time the frame at its start would have seen. A
+    // pause that began and ended between two polls is taken to have lasted from the previous poll.
+    const std::int64_t clock = RunningClock();
+    if (input.paused) {
+        StopClock(clock);
+    } else if (input.was_paused) {
+        StopClock(last_poll_clock_);
+    }
+    last_poll_clock_ = clock;
+    if (input.paused) {
+        key_ = 0;
+        return false;
+    }
+    // The frame rate is counted over playing time too.
+    const std::int64_t paused_before = g_paused_total;
+    RestartClock(clock);
+    second_start_ += g_paused_total - paused_before;
 
     // Close the second before counting this frame: a frame that starts exactly one second after the
     // second began belongs to the next one, or a steady 60 frames a second would read 61.
@@ -487,6 +539,19 @@ void SetRenderMode(RenderMode mode) {
     g_render_mode = mode;
 }
 
+void SetWindowOverride(std::optional<bool> windowed) {
+    g_window_override = windowed;
+}
+void SetWindowPlace(std::optional<WindowPlace> place) {
+    g_window_place = place;
+}
+void SetWindowListener(WindowListener listener) {
+    g_window_listener = std::move(listener);
+}
+void ReportWindow(const WindowReport& report) {
+    if (g_window_listener) g_window_listener(report);
+}
+
 void SetBackendFactory(BackendFactory factory) {
     g_factory = factory;
 }
@@ -495,6 +560,9 @@ void SetLogSink(LogSink sink) {
 }
 void SetClockSource(std::function<std::int64_t()> source) {
     g_clock_source = std::move(source);
+    // A new clock starts unpaused.
+    g_paused_total = 0;
+    g_clock_stopped = false;
 }
 bool InitiateFailed() {
     return g_initiate_failed;
@@ -547,8 +615,6 @@ HGE* hgeCreate(int ver) {
 }
 
 std::int64_t hgeClock() {
-    if (engine::g_clock_source) return engine::g_clock_source();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 engine::ProgramStart())
-        .count();
+    using namespace engine;
+    return (g_clock_stopped ? g_stopped_at : RunningClock()) - g_paused_total;
 }

@@ -2,6 +2,7 @@
 // failed start to the shell.
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,7 +14,9 @@
 
 #include "backend.h"
 #include "hge.h"
+#include "options.h"
 #include "sdl_backend.h"
+#include "settings.h"
 
 // The game's one entry, the only thing of the game the engine calls.
 int WinMain(void* instance, void* previous_instance, char* command_line, int show_command);
@@ -98,10 +101,42 @@ bool EnterDataFolder(const std::string& chosen = {}) {
     return false;
 }
 
+// The command line first: --help, --version and mistakes answer without opening anything.
+int HandleOptions(int argc, char** argv, engine::Options* options) {
+    const std::string program = argc > 0 && argv[0] && *argv[0]
+                                    ? std::filesystem::path(argv[0]).filename().string()
+                                    : std::string("burstify3");
+    *options = engine::ParseOptions(argc, argv);
+    switch (options->action) {
+        case engine::Options::Action::kHelp:
+            std::fputs(engine::UsageText(program).c_str(), stdout);
+            return 0;
+        case engine::Options::Action::kVersion:
+            std::fputs(engine::VersionText().c_str(), stdout);
+            return 0;
+        case engine::Options::Action::kError:
+            std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options->error.c_str(),
+                         engine::UsageText(program).c_str());
+            return 2;
+        case engine::Options::Action::kRun:
+            break;
+    }
+    if (options->render) engine::SetRenderMode(*options->render);
+    return -1;
+}
+
 }  // namespace
 
-int main() {
-    if (!EnterDataFolder()) return 1;
+int main(int argc, char** argv) {
+    engine::Options options;
+    if (const int status = HandleOptions(argc, argv, &options); status >= 0) return status;
+    if (!EnterDataFolder(options.data_dir.value_or(""))) return 1;
+#ifdef __EMSCRIPTEN__
+    // The page keeps no window settings: the canvas is the page's size.
+    engine::SetWindowOverride(options.windowed);
+#else
+    engine::RememberWindowSettings(engine::SettingsPath(), options.windowed, LogLine);
+#endif
     engine::UseSdlBackend();
     WinMain(nullptr, nullptr, nullptr, 0);
     // The game returns 0 whatever happens; a program that could not even open its window must not report

@@ -26,6 +26,8 @@ struct State {
     float mouse_y = 0;
     std::vector<int> pending_keys;
     bool quit = false;
+    bool paused = false;
+    bool was_paused = false;
     std::int64_t clock = 0;
     std::int64_t frame_step = 0;
     int frame_limit = 0;
@@ -71,6 +73,9 @@ public:
         S().pending_keys.clear();
         input->quit = S().quit;
         S().quit = false;
+        input->paused = S().paused;
+        input->was_paused = S().was_paused;
+        S().was_paused = S().paused;
     }
 
     bool CreateTexture(HTEXTURE handle, const engine::Image& image, std::string*) override {
@@ -142,6 +147,10 @@ void PressKey(int key) {
 }
 void RequestQuit() {
     S().quit = true;
+}
+void SetPaused(bool paused) {
+    S().paused = paused;
+    S().was_paused = S().was_paused || paused;
 }
 
 void SetClock(std::int64_t ms) {

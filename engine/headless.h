@@ -28,6 +28,9 @@ void SetMouse(float x, float y);
 void PressKey(int key);
 // Asks the backend to report that the player closed the window, before the next frame.
 void RequestQuit();
+// Reports the window as minimised or unfocused (true) or back (false) from the next poll on. Paused and
+// back again before the next frame is reported as a pause that ended in between.
+void SetPaused(bool paused);
 
 // The virtual clock that hgeClock reads while the headless backend is installed.
 void SetClock(std::int64_t ms);

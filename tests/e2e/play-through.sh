@@ -92,6 +92,8 @@ wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
 # Sanitizer builds: no leak check here. The system's D-Bus and GL libraries keep allocations to the end of
 # the process, and the game by design keeps its objects until the process ends; the unit tests check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Settings of its own: the player's remembered window must not steer the test, nor the test change it.
+export XDG_CONFIG_HOME="$work/config"
 (cd "$work/cwd" && exec "$program") >"$work/program.log" 2>&1 &
 game_pid=$!
 
