@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "frame_limiter.h"
 #include "screen_fit.h"
 #include "sdl_draw.h"
+#include "window_fit.h"
 
 #ifdef __EMSCRIPTEN__
 #include "browser_loop.h"
@@ -131,9 +133,18 @@ public:
         const Uint32 flags =
             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   config.width, config.height, flags);
+        place_ = config.place;
+#ifndef __EMSCRIPTEN__
+        const WindowPlace start = fullscreen_ ? WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                            config.width, config.height}
+                                              : WindowedPlace(kAssumedFrame);
+#else
+        const WindowPlace start{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height};
+#endif
+        window_ = SDL_CreateWindow(config.title.c_str(), start.x, start.y, start.width, start.height, flags);
         if (!window_) return Fail("can't create the window", error);
+        // Fitted again once the window manager has framed the window and said how thick the frame is.
+        refit_polls_ = fullscreen_ ? 0 : kRefitPolls;
 #ifdef __EMSCRIPTEN__
         // The page's canvas size now, so that the pictures are chosen for the output they will be drawn on.
         FollowPageCanvas(window_);
@@ -172,6 +183,11 @@ public:
     }
 
     void Close() override {
+        if (window_ && renderer_) {
+            const bool windowed = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+            if (windowed) RememberPlace();
+            ReportWindow({windowed, false, place_});
+        }
         for (auto& entry : textures_) SdlDraw::Destroy(&entry.second);
         textures_.clear();
         draw_.reset();
@@ -194,6 +210,9 @@ public:
             switch (event.type) {
                 case SDL_QUIT:
                     input->quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    OnWindowEvent(event.window.event);
                     break;
                 case SDL_MOUSEMOTION:
                     MapMouse(event.motion.x, event.motion.y, input);
@@ -230,6 +249,10 @@ public:
             SDL_GetMouseState(&x, &y);
             MapMouse(x, y, input);
         }
+        if (refit_polls_ > 0) Refit();
+        input->paused = Paused();
+        input->was_paused = was_paused_ || input->paused;
+        was_paused_ = false;
     }
 
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
@@ -408,25 +431,129 @@ private:
                    "faster nearest filter from now on (--render=smooth keeps the smoothed picture)");
     }
 
+    // The picture is fitted into the window's pixels, which on a scaled desktop are more than the
+    // window's points that the mouse reports; scale the point into pixels first. (The renderer's output
+    // size would give the screen texture's size while it is the render target.)
     void MapMouse(int window_x, int window_y, RawInput* input) const {
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window_, &width, &height);
-        const ScreenFit fit = FitScreen(width, height, config_.width, config_.height);
-        WindowToLogical(fit, width, height, config_.width, config_.height, static_cast<float>(window_x),
-                        static_cast<float>(window_y), &input->mouse_x, &input->mouse_y);
+        int out_w = width;
+        int out_h = height;
+        SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
+        if (out_w <= 0 || out_h <= 0 || width <= 0 || height <= 0) {
+            out_w = width = std::max(width, 1);
+            out_h = height = std::max(height, 1);
+        }
+        const float x = static_cast<float>(window_x) * static_cast<float>(out_w) / static_cast<float>(width);
+        const float y = static_cast<float>(window_y) * static_cast<float>(out_h) / static_cast<float>(height);
+        const ScreenFit fit = FitScreen(out_w, out_h, config_.width, config_.height);
+        WindowToLogical(fit, out_w, out_h, config_.width, config_.height, x, y, &input->mouse_x,
+                        &input->mouse_y);
     }
 
+    // Asks the window itself which mode it is in: a flag of our own could lose step with it.
     void ToggleFullscreen() {
-        fullscreen_ = !fullscreen_;
-        if (fullscreen_) {
+        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!fullscreen) {
+            RememberPlace();
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+#ifdef __EMSCRIPTEN__
+            SDL_SetWindowSize(window_, config_.width, config_.height);
+#else
+            const WindowPlace place = WindowedPlace(KnownFrame());
+            SDL_SetWindowSize(window_, place.width, place.height);
+            SDL_SetWindowPosition(window_, place.x, place.y);
+            refit_polls_ = kRefitPolls;
+#endif
+        }
+        ReportWindow({fullscreen, true, place_});
+    }
+
+    // The window's place on the display it is on (or the remembered one's), fitted with the given frame.
+    WindowPlace WindowedPlace(const Frame& frame) const {
+        int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+        if (display < 0 && place_) {
+            const SDL_Point centre{place_->x + place_->width / 2, place_->y + place_->height / 2};
+            display = SDL_GetPointDisplayIndex(&centre);
+        }
+        if (display < 0) display = 0;
+        SDL_Rect usable{0, 0, config_.width, config_.height};
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+        return FitWindow({usable.x, usable.y, usable.w, usable.h}, frame, config_.width, config_.height,
+                         place_);
+    }
+
+    Frame KnownFrame() const {
+        Frame frame;
+        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+            frame.top > 0) {
+            return frame;
+        }
+        return kAssumedFrame;
+    }
+
+    // While the window manager has not yet said how thick its frame is, the window was placed for an
+    // assumed frame; once it has, place the window again for the real one, unless the player has moved or
+    // resized it meanwhile. A desktop without a window manager never says: give up after a while.
+    void Refit() {
+        --refit_polls_;
+        if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
+                                             SDL_WINDOW_MAXIMIZED)) != 0) {
+            refit_polls_ = 0;
             return;
         }
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, config_.width, config_.height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        Frame frame;
+        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+            frame.top <= 0) {
+            return;
+        }
+        refit_polls_ = 0;
+        const WindowPlace place = WindowedPlace(frame);
+        SDL_SetWindowSize(window_, place.width, place.height);
+        SDL_SetWindowPosition(window_, place.x, place.y);
     }
+
+    // The window's inside on the desktop, kept while it is windowed for the next switch and the settings.
+    void RememberPlace() {
+        WindowPlace place;
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.width, &place.height);
+        if (place.width > 0 && place.height > 0) place_ = place;
+    }
+
+    // A window that cannot be seen or played (minimised, hidden, another window has the keyboard) pauses
+    // the game. It starts as playable: some desktops never tell a new window that it has the focus.
+    void OnWindowEvent(Uint8 what) {
+        switch (what) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                minimised_ = false;
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                hidden_ = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+                hidden_ = false;
+                break;
+            default:
+                break;
+        }
+        if (Paused()) was_paused_ = true;
+    }
+
+    bool Paused() const { return !focused_ || minimised_ || hidden_; }
 
     // The desktop loop. The browser's loop is driven by the page instead.
     void RunDesktopLoop(const std::function<bool()>& frame) {
@@ -435,6 +562,15 @@ private:
         VsyncCheck vsync_check(limiter.Period());
         Clock::time_point last = Clock::now();
         while (!frame()) {
+            if (Paused()) {
+                // Nothing to do until the window comes back: sleep on the event queue (without taking the
+                // event, which the next poll reads), and start a fresh schedule afterwards.
+                SDL_WaitEventTimeout(nullptr, 500);
+                limiter = FrameLimiter(config_.fps, Clock::now());
+                vsync_check = VsyncCheck(limiter.Period());
+                last = Clock::now();
+                continue;
+            }
             const Clock::time_point now = Clock::now();
             const Clock::duration interval = now - last;
             last = now;
@@ -462,6 +598,13 @@ private:
     bool bars_ = false;
     bool direct_ = false;
     Placement where_;
+    std::optional<WindowPlace> place_;  // the last windowed place, or the remembered one
+    static constexpr int kRefitPolls = 300;
+    int refit_polls_ = 0;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool hidden_ = false;
+    bool was_paused_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* screen_ = nullptr;  // the logical screen, drawn 1:1
