@@ -3,10 +3,11 @@
 # options that start the game are run without a display, where the game stops with status 1 after
 # reading them (status 2 would mean the line was refused).
 #
-#   command-line.sh PROGRAM
+#   command-line.sh PROGRAM DATA_DIR
 set -uo pipefail
 
-program=${1:?usage: command-line.sh PROGRAM}
+program=${1:?usage: command-line.sh PROGRAM DATA_DIR}
+data=${2:?usage: command-line.sh PROGRAM DATA_DIR}
 work=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -52,7 +53,7 @@ check "an argument after --" 2 "" "unexpected argument '--help'" -- --help
 check "a data folder that is not there" 1 "" "Can't find the game's data; looked in $work/none" --data "$work/none"
 # Accepted lines start the game, which has no display here: status 1 and no usage.
 for line in "--windowed" "--fullscreen" "--render=sharp" "--render smooth" "--render=fast --windowed" \
-  "--render auto --fullscreen" "--data $PWD" "--win --rend=fast" "--windowed --"; do
+  "--render auto --fullscreen" "--data $data" "--win --rend=fast" "--windowed --"; do
   # shellcheck disable=SC2086
   check "starts the game: $line" 1 "" "no display" $line
   grep -q "Usage" "$work/err" && { echo "command-line: FAIL: $line was refused" >&2; failures=$((failures + 1)); }
