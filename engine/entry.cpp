@@ -2,7 +2,9 @@
 // failed start to the shell.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -101,6 +103,16 @@ bool EnterDataFolder(const std::string& chosen = {}) {
     return false;
 }
 
+// --help and --version answer on standard output; when that write fails (a full disk, a closed terminal)
+// the answer was not given, and the status must say so.
+int Answer(const std::string& program, const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: write error: %s\n", program.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 // The command line first: --help, --version and mistakes answer without opening anything.
 int HandleOptions(int argc, char** argv, engine::Options* options) {
     const std::string program = argc > 0 && argv[0] && *argv[0]
@@ -109,11 +121,9 @@ int HandleOptions(int argc, char** argv, engine::Options* options) {
     *options = engine::ParseOptions(argc, argv);
     switch (options->action) {
         case engine::Options::Action::kHelp:
-            std::fputs(engine::UsageText(program).c_str(), stdout);
-            return 0;
+            return Answer(program, engine::UsageText(program));
         case engine::Options::Action::kVersion:
-            std::fputs(engine::VersionText().c_str(), stdout);
-            return 0;
+            return Answer(program, engine::VersionText());
         case engine::Options::Action::kError:
             std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options->error.c_str(),
                          engine::UsageText(program).c_str());

@@ -51,6 +51,18 @@ check "a bad render mode" 2 "" "invalid value 'blurry' for '--render'" --render=
 check "a missing value" 2 "" "option '--data' requires an argument" --data
 check "an argument after --" 2 "" "unexpected argument '--help'" -- --help
 check "a data folder that is not there" 1 "" "Can't find the game's data; looked in $work/none" --data "$work/none"
+# An answer that could not be written is no success.
+for option in --help --version; do
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$program" "$option" >/dev/full 2>"$work/err"
+  status=$?
+  if [ "$status" -eq 1 ] && grep -q "write error" "$work/err"; then
+    echo "command-line: ok: $option into a full disk fails"
+  else
+    echo "command-line: FAIL: $option into a full disk: status $status, not 1 with a write error" >&2
+    sed 's/^/  err: /' "$work/err" >&2
+    failures=$((failures + 1))
+  fi
+done
 # Accepted lines start the game, which has no display here: status 1 and no usage.
 for line in "--windowed" "--fullscreen" "--render=sharp" "--render smooth" "--render=fast --windowed" \
   "--render auto --fullscreen" "--data $data" "--win --rend=fast" "--windowed --"; do
