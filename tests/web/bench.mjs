@@ -71,8 +71,8 @@ requestAnimationFrame(frame);
 </script></body></html>`;
 }
 
-// CPU seconds used so far by a process and all its descendants.
-function treeCpuSeconds(rootPid) {
+// CPU seconds used so far by Chromium: every descendant of this process whose program is Chromium.
+function chromiumCpuSeconds(rootPid = process.pid) {
   const children = new Map();
   const ticks = new Map();
   for (const entry of fs.readdirSync('/proc')) {
@@ -86,7 +86,8 @@ function treeCpuSeconds(rootPid) {
     // The command name may hold spaces and parentheses: the fields start after the last ')'.
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const parent = Number(fields[1]);
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    const chromium = /chrom/i.test(stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')));
+    ticks.set(Number(entry), chromium ? Number(fields[11]) + Number(fields[12]) : 0);
     if (!children.has(parent)) children.set(parent, []);
     children.get(parent).push(Number(entry));
   }
@@ -115,8 +116,6 @@ async function main() {
 
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'burstify3-bench-'));
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
-  const pid = browser.process()?.pid;
-  if (!pid) fail('no process id for Chromium');
   const results = new Map(cases.map((c) => [c.name, []]));
   try {
     for (let round = 0; round < options.rounds; ++round) {
@@ -132,9 +131,9 @@ async function main() {
           requestAnimationFrame(count);
         });
         await new Promise((resolve) => setTimeout(resolve, 1000));
-        const [pictures0, cpu0, time0] = [await page.evaluate(() => window.benchPictures), treeCpuSeconds(pid), performance.now()];
+        const [pictures0, cpu0, time0] = [await page.evaluate(() => window.benchPictures), chromiumCpuSeconds(), performance.now()];
         await new Promise((resolve) => setTimeout(resolve, options.seconds * 1000));
-        const [pictures1, cpu1, time1] = [await page.evaluate(() => window.benchPictures), treeCpuSeconds(pid), performance.now()];
+        const [pictures1, cpu1, time1] = [await page.evaluate(() => window.benchPictures), chromiumCpuSeconds(), performance.now()];
         const canvas = await page.evaluate(() => { const k = document.querySelector('canvas'); return `${k.width}x${k.height}`; });
         await page.close();
         const pictures = pictures1 - pictures0;
