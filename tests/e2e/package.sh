@@ -86,14 +86,24 @@ grep -q "<project_license>MIT AND Bitstream-Vera</project_license>" \
 grep -qF "<url type=\"homepage\">$(dpkg-deb -f "$deb" Homepage)</url>" \
   "$usr/share/metainfo/org.burstify.burstify3.metainfo.xml" || fail "the metainfo's homepage is not the package's"
 
-# The manual page renders without a groff warning and documents every option.
+# The manual page renders without a groff warning and documents every option that the program's --help
+# lists; --version names the package's homepage.
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man6/burstify3.6.gz" 2>"$root/man.err") ||
   fail "man could not show the manual page: $(cat "$root/man.err")"
 [ ! -s "$root/man.err" ] || fail "the manual page has groff warnings: $(cat "$root/man.err")"
 grep -q "^BURSTIFY3(6)" <<<"$page" || fail "the manual page is not burstify3(6): $page"
-for option in --help --version --windowed --fullscreen --render= --data; do
+help_status=0
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$usr/games/burstify3" --help 2>&1) || help_status=$?
+[ "$help_status" -eq 0 ] || fail "burstify3 --help ended with status $help_status: $help"
+options=$(grep -o -- "--[a-z][a-z-]*" <<<"$help" | sort -u)
+[ -n "$options" ] || fail "burstify3 --help lists no option: $help"
+for option in $options; do
   grep -q -- "$option" <<<"$page" || fail "the manual page does not document $option"
 done
+step "the manual page documents every option of --help: $(tr '\n' ' ' <<<"$options")"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$usr/games/burstify3" --version 2>&1) ||
+  fail "burstify3 --version failed: $version"
+grep -qF "$(dpkg-deb -f "$deb" Homepage)" <<<"$version" || fail "burstify3 --version names no homepage: $version"
 
 # The menu entry's command, looked up the way the desktop finds it for a user (/usr/games is on the PATH
 # of Debian's desktop sessions), is the installed program.
