@@ -463,9 +463,7 @@ private:
 #ifdef __EMSCRIPTEN__
             SDL_SetWindowSize(window_, config_.width, config_.height);
 #else
-            const WindowPlace place = WindowedPlace(KnownFrame());
-            SDL_SetWindowSize(window_, place.width, place.height);
-            SDL_SetWindowPosition(window_, place.x, place.y);
+            Place(WindowedPlace(frame_.top > 0 ? frame_ : kAssumedFrame));
             refit_polls_ = kRefitPolls;
 #endif
         }
@@ -486,18 +484,19 @@ private:
                          place_);
     }
 
-    Frame KnownFrame() const {
-        Frame frame;
-        if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-            frame.top > 0) {
-            return frame;
-        }
-        return kAssumedFrame;
+    // Puts the window at a place of ours. That place is what is remembered until the window has settled
+    // there: while the window manager is still moving it (several quick Alt+Enter presses), the window's
+    // own size and position are passing states.
+    void Place(const WindowPlace& place) {
+        SDL_SetWindowSize(window_, place.width, place.height);
+        SDL_SetWindowPosition(window_, place.x, place.y);
+        place_ = place;
+        placed_at_ = SDL_GetTicks64();
     }
 
     // While the window manager has not yet said how thick its frame is, the window was placed for an
-    // assumed frame; once it has, place the window again for the real one, unless the player has moved or
-    // resized it meanwhile. A desktop without a window manager never says: give up after a while.
+    // assumed frame; once it has, place the window again for the real one. A desktop without a window
+    // manager never says: give up after a while.
     void Refit() {
         --refit_polls_;
         if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
@@ -511,13 +510,13 @@ private:
             return;
         }
         refit_polls_ = 0;
-        const WindowPlace place = WindowedPlace(frame);
-        SDL_SetWindowSize(window_, place.width, place.height);
-        SDL_SetWindowPosition(window_, place.x, place.y);
+        frame_ = frame;
+        Place(WindowedPlace(frame));
     }
 
     // The window's inside on the desktop, kept while it is windowed for the next switch and the settings.
     void RememberPlace() {
+        if (placed_at_ != 0 && SDL_GetTicks64() - placed_at_ < kSettleMs) return;
         WindowPlace place;
         SDL_GetWindowPosition(window_, &place.x, &place.y);
         SDL_GetWindowSize(window_, &place.width, &place.height);
@@ -601,6 +600,9 @@ private:
     std::optional<WindowPlace> place_;  // the last windowed place, or the remembered one
     static constexpr int kRefitPolls = 300;
     int refit_polls_ = 0;
+    Frame frame_;  // the window manager's frame, once it has said (a full screen window has none)
+    static constexpr Uint64 kSettleMs = 1000;
+    Uint64 placed_at_ = 0;
     bool focused_ = true;
     bool minimised_ = false;
     bool hidden_ = false;
