@@ -13,6 +13,7 @@
 // (default build/web/test-screens), --save-screenshot also keeps the play screenshot (for the README).
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -215,6 +216,7 @@ async function main() {
   }, RUN_LIMIT_MS);
 
   try {
+    await checkServer(server.url);
     const launch = { executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true };
     if (options.parts.has('desktop')) {
       // A profile of its own: Chromium offers to install web apps only outside incognito contexts.
@@ -249,6 +251,35 @@ async function main() {
   const failed = results.filter((result) => !result.ok).length;
   console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
   return failed === 0;
+}
+
+// ---- The server's answers, without a browser ----
+
+async function checkServer(url) {
+  // fetch() decompresses what it receives and keeps the headers that say how it came.
+  const get = (file, headers = {}) => fetch(new URL(file, url), { headers, redirect: 'manual' });
+  const wasm = await get('burstify3.wasm', { 'Accept-Encoding': 'gzip' });
+  const body = Buffer.from(await wasm.arrayBuffer());
+  const sent = Number(wasm.headers.get('content-length'));
+  const original = fs.readFileSync(path.join(options.site, 'burstify3.wasm'));
+  const tag = wasm.headers.get('etag');
+  const again = await get('burstify3.wasm', { 'Accept-Encoding': 'gzip', 'If-None-Match': tag });
+  const identity = await get('burstify3.wasm', { 'Accept-Encoding': 'gzip;q=0, identity' });
+  const page = await get('', { 'Accept-Encoding': 'gzip' });
+  // A path climbing out of the site, sent as it is (fetch() would tidy it away).
+  const outside = await new Promise((resolve, reject) => {
+    http.get({ host: new URL(url).hostname, port: new URL(url).port, path: '/../../README.md' },
+      (response) => { response.resume(); resolve(response.statusCode); }).on('error', reject);
+  });
+  check('the server sends gzip to browsers that take it, plain bytes to others, and a 304 for a known ETag',
+    wasm.headers.get('content-encoding') === 'gzip' && body.equals(original) && sent < original.length &&
+      wasm.headers.get('content-type') === 'application/wasm' && again.status === 304 &&
+      identity.headers.get('content-encoding') === null &&
+      Buffer.from(await identity.arrayBuffer()).equals(original) && identity.headers.get('etag') !== tag,
+    `${original.length} bytes sent as ${sent}; again ${again.status}`);
+  check('the page and its worker are always revalidated; nothing outside the site is served',
+    page.headers.get('cache-control') === 'no-cache' && (await get('sw.js')).headers.get('cache-control') === 'no-cache' &&
+      outside === 404, `outside the site: ${outside}`);
 }
 
 // ---- Looking at the game through a page ----
