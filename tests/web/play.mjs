@@ -24,8 +24,9 @@ const PARTS = ['desktop', 'sharp', 'phone'];
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const options = parseArguments(process.argv.slice(2));
 
-// The whole run, browser start to last click, never takes longer than this.
-const RUN_LIMIT_MS = 240_000;
+// The whole run, three browsers from start to last tap, never takes longer than this (each play-through may
+// take a minute on a loaded machine).
+const RUN_LIMIT_MS = 420_000;
 const CHROMIUM = '/usr/bin/chromium';
 const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
