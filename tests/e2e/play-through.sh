@@ -98,9 +98,15 @@ export XDG_CONFIG_HOME="$work/config"
 game_pid=$!
 
 step "waiting for the window"
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Burstify 3$' | head -n1) ||
-  fail "no window titled \"Burstify 3\" within 30 s"
-[ -n "$window" ] || fail "no window titled \"Burstify 3\""
+# Searched again and again rather than with --sync: an OpenGL renderer re-creates the program's first
+# (hidden) window, and a search that meets a window while it is destroyed stops with an X error.
+window=""
+deadline=$((SECONDS + 30))
+until window=$(xdotool search --onlyvisible --name '^Burstify 3$' 2>/dev/null | head -n1) && [ -n "$window" ]; do
+  [ $SECONDS -ge $deadline ] && fail "no window titled \"Burstify 3\" within 30 s"
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
+  sleep 0.1
+done
 
 # Full screen: the window manager gives the window the whole screen.
 full_screen() {
