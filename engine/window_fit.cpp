@@ -11,8 +11,13 @@ WindowPlace FitWindow(const DesktopArea& usable, const Frame& frame, int logical
     const int room_w = std::max(usable.w - frame.left - frame.right, 1);
     const int room_h = std::max(usable.h - frame.top - frame.bottom, 1);
 
+    // A remembered size too small to play in (a corrupt settings file, or a window dragged down to a sliver)
+    // is not kept: the game would open as a strip the player can hardly see, click or grab.
+    const bool keep_size =
+        remembered && remembered->width >= logical_w / 4 && remembered->height >= logical_h / 4;
+
     WindowPlace place;
-    if (remembered && remembered->width > 0 && remembered->height > 0) {
+    if (keep_size) {
         place.width = std::min(remembered->width, room_w);
         place.height = std::min(remembered->height, room_h);
     } else if (logical_w <= room_w && logical_h <= room_h) {

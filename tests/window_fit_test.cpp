@@ -68,6 +68,10 @@ TEST(WindowFit, RememberedPlaceIsKeptWhereItFitsAndMendedWhereNot) {
         {"off to the right: centred", {900, 40, 800, 500}, {283, 145, 800, 500}},
         {"from a bigger monitor: shrunk and centred", {100, 100, 1600, 1200}, {1, 23, 1364, 744}},
         {"on a monitor no longer there", {-1500, 100, 1024, 768}, {171, 23, 1024, 744}},
+        {"a quarter of the screen each way: kept", {50, 40, 256, 192}, {50, 40, 256, 192}},
+        {"a sliver from a corrupt file: fitted, centred", {-999999, 999999, 999999, 3}, {187, 23, 992, 744}},
+        {"too narrow: fitted, centred as its place no longer fits", {10, 30, 255, 700}, {187, 23, 992, 744}},
+        {"too short, room below it: the fitted size at its place", {1, 23, 1000, 100}, {1, 23, 992, 744}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
