@@ -88,9 +88,14 @@ window=""
 start() {
   (cd "$work/cwd" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Burstify 3$' | head -n1) ||
-    fail "no window titled \"Burstify 3\" within 30 s"
-  [ -n "$window" ] || fail "no window titled \"Burstify 3\""
+  # Searched again and again rather than with --sync: an OpenGL renderer re-creates the program's first
+  # (hidden) window, and a search that meets a window while it is destroyed stops with an X error.
+  local deadline=$((SECONDS + 30))
+  until window=$(xdotool search --onlyvisible --name '^Burstify 3$' 2>/dev/null | head -n1) && [ -n "$window" ]; do
+    [ $SECONDS -ge $deadline ] && fail "no window titled \"Burstify 3\" within 30 s"
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
 }
 # Ends the game as the player does, with Alt+F4, and expects status 0.
 finish() {
