@@ -441,7 +441,12 @@ private:
         int out_w = width;
         int out_h = height;
         SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
-        if (out_w <= 0 || out_h <= 0 || width <= 0 || height <= 0) {
+        // Only a scaled desktop's clear ratio (1.25 or more) is taken: on X11, where pixels are points, the
+        // two sizes were seen to disagree around a switch to full screen, and the window's own size is the
+        // one the mouse is reported in. (The fit is proportional, so points map within a pixel anyway.)
+        const bool scaled = static_cast<long long>(out_w) * 4 >= static_cast<long long>(width) * 5 &&
+                            static_cast<long long>(out_h) * 4 >= static_cast<long long>(height) * 5;
+        if (!scaled || width <= 0 || height <= 0) {
             out_w = width = std::max(width, 1);
             out_h = height = std::max(height, 1);
         }
