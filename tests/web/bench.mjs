@@ -10,7 +10,6 @@
 // is an older checkout's build (git archive REV | tar -x -C /tmp/today && /tmp/today/tools/build-web).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -103,8 +102,11 @@ function chromiumCpuSeconds(rootPid = process.pid) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The servers stop when the run ends, or with this process if it fails.
+const servers = [];
+process.on('exit', () => servers.forEach((server) => server.stop()));
+
 async function main() {
-  const servers = [];
   const cases = [];
   for (const site of options.sites) {
     const server = await serve(site.dir);
@@ -114,7 +116,6 @@ async function main() {
   cases.push({ name: 'clear 1920x1080', html: clearPage(PAGE.width, PAGE.height) });
   cases.push({ name: 'clear 1024x768 CSS-scaled', html: clearPage(1024, 768) });
 
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'burstify3-bench-'));
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
   const results = new Map(cases.map((c) => [c.name, []]));
   try {
@@ -146,7 +147,6 @@ async function main() {
   } finally {
     await browser.close();
     for (const server of servers) server.stop();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 
   const first = median(results.get(cases[0].name).map((r) => r.cpu));
