@@ -500,8 +500,10 @@ private:
     }
 
     // While the window manager has not yet said how thick its frame is, the window was placed for an
-    // assumed frame; once it has, place the window again for the real one. A desktop without a window
-    // manager never says: give up after a while.
+    // assumed frame; once it has, place the window again for the real one. Then hold that place until the
+    // window has stayed there a moment: a window manager still undoing full screen (quick Alt+Enter
+    // presses) may put back a size of its own afterwards. A desktop without a window manager never says
+    // anything: give up after a while.
     void Refit() {
         --refit_polls_;
         if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
@@ -514,9 +516,24 @@ private:
             frame.top <= 0) {
             return;
         }
-        refit_polls_ = 0;
-        frame_ = frame;
-        Place(WindowedPlace(frame));
+        if (frame.top != frame_.top || frame.left != frame_.left || frame.bottom != frame_.bottom ||
+            frame.right != frame_.right || !place_) {
+            frame_ = frame;
+            Place(WindowedPlace(frame));
+            steady_polls_ = 0;
+            return;
+        }
+        WindowPlace now;
+        SDL_GetWindowPosition(window_, &now.x, &now.y);
+        SDL_GetWindowSize(window_, &now.width, &now.height);
+        if (now.x == place_->x && now.y == place_->y && now.width == place_->width &&
+            now.height == place_->height) {
+            if (++steady_polls_ >= kSteadyPolls) refit_polls_ = 0;
+            return;
+        }
+        steady_polls_ = 0;
+        // Asked again now and then, not every poll: the window manager needs a moment to answer.
+        if (refit_polls_ % kReplaceEvery == 0) Place(*place_);
     }
 
     // The window's inside on the desktop, kept while it is windowed for the next switch and the settings.
@@ -605,6 +622,9 @@ private:
     std::optional<WindowPlace> place_;  // the last windowed place, or the remembered one
     static constexpr int kRefitPolls = 300;
     int refit_polls_ = 0;
+    int steady_polls_ = 0;  // polls in a row that found the window where it was placed
+    static constexpr int kSteadyPolls = 30;
+    static constexpr int kReplaceEvery = 15;
     Frame frame_;  // the window manager's frame, once it has said (a full screen window has none)
     static constexpr Uint64 kSettleMs = 1000;
     Uint64 placed_at_ = 0;
