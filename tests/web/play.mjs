@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium as people would, on the site as ./web serves it:
 // - a desktop window: waits for the game to load, starts a game, clicks boxes while rockets rise, goes back
-//   to the menu, exits and plays again; the 1x screen letterboxed by CSS, 60 frames a second, compressed
-//   files; then the web app: installable, started again with the network off, updated by a new build;
+//   to the menu, stands still without the focus, exits and plays again; the 1x screen letterboxed by CSS,
+//   60 frames a second, compressed files; then the web app: installable, started again with the network off, updated by a new build;
 // - a dense laptop screen with sharp rendering: device pixels and the twice-size pictures;
 // - a phone: a message while it is held upright, the game played by taps sideways.
 // Checks that the screen changes where the game says it should and that the pages' consoles stay free of
@@ -514,6 +514,26 @@ async function playOnDesktop(context, page, url) {
   const back = await view.shootUntil('back', (shot) => view.changed(bursts, shot, MENU_BUTTONS) > 0.2);
   check('"E" goes back to the menu', view.changed(bursts, back, MENU_BUTTONS) > 0.2,
     percent(view.changed(bursts, back, MENU_BUTTONS)));
+
+  // The window loses the focus (the player switches to another window): the game stands still, as on the
+  // desktop, and plays on when the focus comes back. The loop goes on counting frames meanwhile, so a few
+  // of them are awaited for the page's event to have reached the game.
+  const afterFrames = async (count) => {
+    const seen = await page.evaluate(() => Module.burstifyFrames);
+    await page.waitForFunction((until) => Module.burstifyFrames >= until, seen + count, { polling: 'raf' });
+  };
+  const WHOLE_SCREEN = [0, 0, SCREEN.width, SCREEN.height];
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await afterFrames(3);
+  const away = await view.shoot('unfocused');
+  await sleep(1500);
+  const stillAway = await view.shoot('still-unfocused');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  const resumed = await view.shootUntil('refocused', (shot) => view.changed(stillAway, shot, WHOLE_SCREEN) > 0.0002);
+  check('without the focus the game stands still, and plays on when the focus comes back',
+    view.changed(away, stillAway, WHOLE_SCREEN) === 0 && view.changed(stillAway, resumed, WHOLE_SCREEN) > 0.0002,
+    `${percent(view.changed(away, stillAway, WHOLE_SCREEN))} in 1.5 s without the focus, ` +
+      `${percent(view.changed(stillAway, resumed, WHOLE_SCREEN))} once it came back`);
 
   await page.mouse.click(...view.toPage(872, 82));  // "Exit": no frame follows
   await page.locator('#again').waitFor({ state: 'visible' });
