@@ -1,7 +1,8 @@
 // Plays the browser build in Debian's Chromium as people would, on the site as ./web serves it:
 // - a desktop window: waits for the game to load, starts a game, clicks boxes while rockets rise, goes back
 //   to the menu, stands still without the focus, exits and plays again; the 1x screen letterboxed by CSS,
-//   60 frames a second, compressed files; then the web app: installable, started again with the network off, updated by a new build;
+//   60 frames a second, compressed files; then the web app: installable, started again with the network
+//   off, updated by a new build;
 // - a dense laptop screen with sharp rendering: device pixels and the twice-size pictures;
 // - a phone: a message while it is held upright, the game played by taps sideways.
 // Checks that the screen changes where the game says it should and that the pages' consoles stay free of
