@@ -33,18 +33,8 @@ mkdir "$work/cwd"
 xvfb_pid="" wm_pid="" game_pid=""
 passed=false
 
-# Asks a process to end, and ends it for sure after 5 s: a stuck program must never hang the test.
-stop() {
-  local pid=$1 tries=50
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+source "$(dirname "$0")/desktop.sh"
+
 cleanup() {
   # Every step of the clean-up runs, whatever failed before.
   set +e
@@ -67,27 +57,7 @@ fail() {
 }
 step() { echo "play-through ($screen): $*"; }
 
-# Polls a command until it succeeds or the seconds run out.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
-
-# A display number of its own: other test runs may have virtual displays at the same time.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 grep -q . "$work/display" || fail "the virtual display did not start"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# The window manager is up once it announces its desktops.
-wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
+start_desktop "$screen" "$work"
 
 # Sanitizer builds: no leak check here. The system's D-Bus and GL libraries keep allocations to the end of
 # the process, and the game by design keeps its objects until the process ends; the unit tests check leaks.
@@ -98,15 +68,7 @@ export XDG_CONFIG_HOME="$work/config"
 game_pid=$!
 
 step "waiting for the window"
-# Searched again and again rather than with --sync: an OpenGL renderer re-creates the program's first
-# (hidden) window, and a search that meets a window while it is destroyed stops with an X error.
-window=""
-deadline=$((SECONDS + 30))
-until window=$(xdotool search --onlyvisible --name '^Burstify 3$' 2>/dev/null | head -n1) && [ -n "$window" ]; do
-  [ $SECONDS -ge $deadline ] && fail "no window titled \"Burstify 3\" within 30 s"
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
-  sleep 0.1
-done
+find_game_window
 
 # Full screen: the window manager gives the window the whole screen.
 full_screen() {

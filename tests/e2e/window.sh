@@ -29,17 +29,8 @@ mkdir "$work/cwd"
 xvfb_pid="" wm_pid="" game_pid="" other_pid=""
 passed=false
 
-stop() {
-  local pid=$1 tries=50
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+source "$(dirname "$0")/desktop.sh"
+
 cleanup() {
   set +e
   stop "$game_pid"
@@ -61,24 +52,8 @@ fail() {
   exit 1
 }
 step() { echo "window ($screen): $*"; }
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 grep -q . "$work/display" || fail "the virtual display did not start"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
+start_desktop "$screen" "$work"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export XDG_CONFIG_HOME="$work/config"
@@ -88,14 +63,7 @@ window=""
 start() {
   (cd "$work/cwd" && exec "$program" "$@") >>"$work/program.log" 2>&1 &
   game_pid=$!
-  # Searched again and again rather than with --sync: an OpenGL renderer re-creates the program's first
-  # (hidden) window, and a search that meets a window while it is destroyed stops with an X error.
-  local deadline=$((SECONDS + 30))
-  until window=$(xdotool search --onlyvisible --name '^Burstify 3$' 2>/dev/null | head -n1) && [ -n "$window" ]; do
-    [ $SECONDS -ge $deadline ] && fail "no window titled \"Burstify 3\" within 30 s"
-    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
-  done
+  find_game_window
 }
 # Ends the game as the player does, with Alt+F4, and expects status 0.
 finish() {

@@ -1,0 +1,55 @@
+# Sourced by the end-to-end scripts that play the real program on a desktop of their own: a virtual X
+# server with a window manager, and the waiting and stopping around them. The sourcing script defines
+# fail MESSAGE (which exits) before it calls these.
+
+# Polls a command until it succeeds or the seconds run out.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# Asks a process to end, and ends it for sure after 5 s: a stuck program must never hang the test.
+stop() {
+  local pid=$1 tries=50
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# start_desktop WIDTHxHEIGHT DIR: Xvfb of that size with openbox on it, their logs in DIR; sets DISPLAY,
+# xvfb_pid and wm_pid. Xvfb picks a display number of its own: other test runs may have displays too.
+start_desktop() {
+  local size=$1 dir=$2
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 15 grep -q . "$dir/display" || fail "the virtual display did not start"
+  DISPLAY=":$(head -n1 "$dir/display")"
+  export DISPLAY
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  # The window manager is up once it announces its desktops.
+  wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
+}
+
+# Sets window to the game's visible window once it appears (30 s at most), while game_pid runs. Searched
+# again and again rather than with --sync: an OpenGL renderer re-creates the program's first (hidden)
+# window, and a search that meets a window while it is destroyed stops with an X error.
+find_game_window() {
+  window=""
+  local deadline=$((SECONDS + 30))
+  until window=$(xdotool search --onlyvisible --name '^Burstify 3$' 2>/dev/null | head -n1) && [ -n "$window" ]; do
+    [ $SECONDS -ge $deadline ] && fail "no window titled \"Burstify 3\" within 30 s"
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+}
