@@ -86,11 +86,15 @@
     };
   }
 
-  // The box's device pixels, within twice the game's screen.
+  // The box's device pixels, within twice the game's screen. Where the limit cuts them, it is the limit
+  // itself: the box has the screen's 4:3 shape to within a CSS pixel, and scaled down from whole CSS pixels
+  // it would miss twice the screen by one pixel, drawing the twice-size pictures at 1.999 times.
   function devicePixels(box) {
     const ratio = window.devicePixelRatio || 1;
-    const fit = Math.min(1, SHARP_LIMIT.width / (box.width * ratio), SHARP_LIMIT.height / (box.height * ratio));
-    return [Math.max(1, Math.round(box.width * ratio * fit)), Math.max(1, Math.round(box.height * ratio * fit))];
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
+    if (width <= SHARP_LIMIT.width && height <= SHARP_LIMIT.height) return [width, height];
+    return [SHARP_LIMIT.width, SHARP_LIMIT.height];
   }
 
   // "auto": sharp where a GPU draws and the box shows half as many pixels again as the 1x screen or more;

@@ -667,10 +667,10 @@ async function sharpOnDenseScreen(page, url) {
   page.on('response', (response) => fetched.push(new URL(response.url()).pathname));
   await page.goto(`${url}?render=sharp`);
   await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
-  // The box's size times the pixel ratio, within twice 1024 x 768, its aspect kept.
+  // The box's size times the pixel ratio; where that exceeds twice 1024 x 768, exactly twice the screen.
   const expected = ({ box: [, , width, height], ratio }) => {
-    const fit = Math.min(1, 2048 / (width * ratio), 1536 / (height * ratio));
-    return [Math.round(width * ratio * fit), Math.round(height * ratio * fit)];
+    const pixels = [Math.round(width * ratio), Math.round(height * ratio)];
+    return pixels[0] <= 2048 && pixels[1] <= 1536 ? pixels : [2048, 1536];
   };
   const devicePixels = (s) => s.pixels[0] === expected(s)[0] && s.pixels[1] === expected(s)[1];
   const state = await readUntil(() => canvasState(page), (s) => boxFitsWindow(s) && devicePixels(s));
