@@ -10,23 +10,23 @@ namespace {
 
 enum class Id { kHelp, kVersion, kWindowed, kFullscreen, kRender, kData };
 
-struct Spec {
+struct Known {
     std::string_view name;
     Id id;
     bool takes_value;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr Known kKnown[] = {
     {"help", Id::kHelp, false},         {"version", Id::kVersion, false}, {"windowed", Id::kWindowed, false},
     {"fullscreen", Id::kFullscreen, false}, {"render", Id::kRender, true}, {"data", Id::kData, true},
 };
 
 // An exact name, or a prefix of exactly one name (as getopt_long allows); null when none or ambiguous.
-const Spec* Find(std::string_view name, std::string_view arg, std::string* error) {
-    std::vector<const Spec*> prefixed;
-    for (const Spec& spec : kSpecs) {
-        if (spec.name == name) return &spec;
-        if (!name.empty() && spec.name.substr(0, name.size()) == name) prefixed.push_back(&spec);
+const Known* Find(std::string_view name, std::string_view arg, std::string* error) {
+    std::vector<const Known*> prefixed;
+    for (const Known& option : kKnown) {
+        if (option.name == name) return &option;
+        if (!name.empty() && option.name.substr(0, name.size()) == name) prefixed.push_back(&option);
     }
     if (prefixed.size() == 1) return prefixed.front();
     *error = std::string(prefixed.empty() ? "unrecognized option '" : "ambiguous option '") + std::string(arg) +
@@ -62,19 +62,19 @@ Options ParseOptions(int argc, const char* const* argv) {
         const std::string_view body = arg.substr(2);
         const std::size_t equals = body.find('=');
         std::string error;
-        const Spec* spec = Find(body.substr(0, equals), arg, &error);
-        if (!spec) return Failed(error);
-        const std::string shown = "--" + std::string(spec->name);
+        const Known* known = Find(body.substr(0, equals), arg, &error);
+        if (!known) return Failed(error);
+        const std::string shown = "--" + std::string(known->name);
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
-            if (!spec->takes_value) return Failed("option '" + shown + "' doesn't allow an argument");
+            if (!known->takes_value) return Failed("option '" + shown + "' doesn't allow an argument");
             value = body.substr(equals + 1);
-        } else if (spec->takes_value) {
+        } else if (known->takes_value) {
             if (i + 1 >= argc || !argv[i + 1]) return Failed("option '" + shown + "' requires an argument");
             value = argv[++i];
         }
 
-        switch (spec->id) {
+        switch (known->id) {
             case Id::kHelp:
                 help = true;
                 break;

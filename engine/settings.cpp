@@ -72,7 +72,7 @@ std::string Serialise(const Settings& settings) {
 
 std::string SettingsPath() {
     namespace fs = std::filesystem;
-    // The base directory specification: a relative XDG_CONFIG_HOME is invalid and ignored.
+    // XDG base directories: a relative XDG_CONFIG_HOME is invalid and ignored.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     fs::path base;
     if (config && *config && fs::path(config).is_absolute()) {
