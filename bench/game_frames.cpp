@@ -4,19 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "button.h"
 #include "engine_internal.h"
-#include "falling_rocket.h"
+#include "heavy_play.h"
 #include "main.h"
-#include "particle.h"
-#include "rocket.h"
 #include "sdl_backend.h"
 
 namespace game_frames {
 namespace {
-
-constexpr std::size_t kParticles = 1500;
-constexpr std::size_t kFallingRockets = 3;
 
 std::int64_t g_clock = 0;
 float g_mouse_x = 0;
@@ -86,41 +80,12 @@ void Set_Up_Menu() {
     }
 }
 
-// Seven rockets held below their boxes (speed 0), three falling rockets, 1,500 sparks, the cursor over a
-// box without a click: every rule runs and everything is drawn.
+// The heavy moment with the cursor over a box without a click: every rule runs and everything is drawn.
 void Set_Up_Play() {
     Reset_World();
-    Load_World();
-    hge->System_SetState(HGE_FRAMEFUNC, Game_Loop);
-    information = 0;
-    for (int i = 0; i < 4; ++i) button_vector[static_cast<std::size_t>(i)]->Change_On(false);
-    button_vector[5]->Change_On(true);
-    rocket_timer = static_cast<float>(hgeClock());
-    for (int column = 1; column <= 7; ++column) {
-        rocket_list.push_back(new rocket(t_rocket, t_box, column, 0, 200 + 25 * column));
-        column_tracker[column - 1] = 1;
-    }
-    for (std::size_t n = 0; n < kParticles; ++n) {
-        particle_list.push_back(new particle(t_particle, static_cast<float>(hge->Random_Int(0, 1024)),
-                                             static_cast<float>(hge->Random_Int(0, 768)),
-                                             static_cast<float>(hge->Random_Int(4, 9)),
-                                             hge->Random_Int(1, 360), 2000));
-    }
-    combo_tracker = 12;
+    heavy_play::Enter();
     g_mouse_x = 384;
     g_mouse_y = 275;
-}
-
-// Holds the heavy moment: sparks that trails added are cut back, rockets that fell are replaced.
-void Hold_Play_Moment() {
-    while (particle_list.size() > kParticles) {
-        delete particle_list.back();
-        particle_list.pop_back();
-    }
-    while (falling_rocket_list.size() < kFallingRockets) {
-        const float x = 200.0f + 300.0f * static_cast<float>(falling_rocket_list.size());
-        falling_rocket_list.push_back(new falling_rocket(t_rocket, x, 400, 3.0f, 2));
-    }
 }
 
 }  // namespace
@@ -154,7 +119,7 @@ void Record(int frames, Recording* recording) {
     Set_Up_Play();
     g_recorder->frames = &recording->play;
     for (int i = 0; i < frames; ++i) {
-        Hold_Play_Moment();
+        heavy_play::Hold();
         engine::RunOneFrame();
     }
     g_recorder->frames = nullptr;
@@ -207,7 +172,7 @@ std::int64_t g_paced_base = 0;
 bool Paced_Frame() {
     g_on_frame();
     if (g_paced_play) {
-        Hold_Play_Moment();
+        heavy_play::Hold();
         Game_Loop();
     } else {
         // The menu runs on real time, sending up a firework every second as it does in the game.
