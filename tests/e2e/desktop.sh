@@ -35,10 +35,28 @@ start_desktop() {
   wait_for 15 grep -q . "$dir/display" || fail "the virtual display did not start"
   DISPLAY=":$(head -n1 "$dir/display")"
   export DISPLAY
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-  wm_pid=$!
-  # The window manager is up once it announces its desktops.
-  wait_for 15 xdotool get_num_desktops || fail "the window manager did not start"
+  # The window manager is up once it announces its desktops. On a fresh, busy machine its first start can
+  # be slow (font caches are built) or die; it gets a second chance, and its log is shown if both fail.
+  local attempt
+  for attempt in 1 2; do
+    openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for 45 wm_ready_or_gone "$wm_pid"
+    if kill -0 "$wm_pid" 2>/dev/null && xdotool get_num_desktops >/dev/null 2>&1; then
+      return 0
+    fi
+    stop "$wm_pid"
+    echo "desktop: the window manager did not come up (attempt $attempt); its log:" >&2
+    sed 's/^/  openbox: /' "$dir/openbox.log" >&2
+  done
+  sed 's/^/  xvfb: /' "$dir/xvfb.log" >&2
+  fail "the window manager did not start"
+}
+
+# Succeeds once the window manager announces its desktops, or once it has died: waiting longer is useless.
+wm_ready_or_gone() {
+  kill -0 "$1" 2>/dev/null || return 0
+  xdotool get_num_desktops
 }
 
 # Sets window to the game's visible window once it appears (30 s at most), while game_pid runs. Searched
