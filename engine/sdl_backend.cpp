@@ -277,6 +277,7 @@ public:
     // the same shifted, but the rasteriser's rounding moves with the position: some blended pixels came
     // out one level apart, so that case keeps the texture.)
     void BeginFrame() override {
+        pending_clear_.reset();
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -306,6 +307,16 @@ public:
     }
 
     void Clear(std::uint32_t argb) override {
+        // Held back until the frame's next batch: an opaque picture over the whole screen hides it anyway,
+        // and a software rasteriser pays for every pixel it clears.
+        if (g_fast_path && where_.scale == 1.0f) {
+            pending_clear_ = argb;
+            return;
+        }
+        ClearNow(argb);
+    }
+
+    void ClearNow(std::uint32_t argb) {
         if (!direct_ || !bars_) {
             draw_->Clear(argb);
             return;
@@ -318,11 +329,18 @@ public:
 
     void DrawQuads(HTEXTURE texture, int blend, const hgeVertex* vertices, std::size_t quad_count) override {
         const auto found = textures_.find(texture);
-        draw_->Quads(found == textures_.end() ? nullptr : &found->second, blend, vertices, quad_count, where_,
-                     g_fast_path);
+        const DrawTexture* drawn = found == textures_.end() ? nullptr : &found->second;
+        if (pending_clear_ &&
+            !SdlDraw::CoversOpaquely(drawn, vertices, quad_count, config_.width, config_.height)) {
+            ClearNow(*pending_clear_);
+        }
+        pending_clear_.reset();
+        draw_->Quads(drawn, blend, vertices, quad_count, where_, g_fast_path);
     }
 
     void Present() override {
+        if (pending_clear_) ClearNow(*pending_clear_);
+        pending_clear_.reset();
         if (!direct_) {
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderSetViewport(renderer_, nullptr);
@@ -619,6 +637,7 @@ private:
     bool bars_ = false;
     bool direct_ = false;
     Placement where_;
+    std::optional<std::uint32_t> pending_clear_;  // a clear not drawn yet (Clear)
     std::optional<WindowPlace> place_;  // the last windowed place, or the remembered one
     static constexpr int kRefitPolls = 300;
     int refit_polls_ = 0;

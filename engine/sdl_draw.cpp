@@ -172,6 +172,34 @@ void SdlDraw::Quads(const DrawTexture* texture, int blend, const hgeVertex* vert
     Submit(chosen, quad_count);
 }
 
+bool SdlDraw::CoversOpaquely(const DrawTexture* texture, const hgeVertex* vertices, std::size_t quad_count,
+                             int width, int height) {
+    if (!texture || !texture->linear || !texture->opaque) return false;
+    for (std::size_t i = 0; i < quad_count * 4; ++i) {
+        if ((vertices[i].col >> 24) != 0xFF) return false;
+    }
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    for (std::size_t q = 0; q < quad_count; ++q) {
+        const hgeVertex* v = &vertices[q * 4];
+        const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x});
+        const float right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+        const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
+        const float bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+        if (left > 0 || top > 0 || right < w || bottom < h) continue;
+        // Upright, its corners in turn: each side moves along one axis, so the two triangles fill it.
+        bool upright = true;
+        for (int i = 0; i < 4 && upright; ++i) {
+            const hgeVertex& a = v[i];
+            const hgeVertex& b = v[(i + 1) % 4];
+            const bool on_x = (a.x == left || a.x == right) && (a.y == top || a.y == bottom);
+            upright = on_x && ((a.x == b.x) != (a.y == b.y));
+        }
+        if (upright) return true;
+    }
+    return false;
+}
+
 int SdlDraw::MaxTextureSide() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return 0;

@@ -45,6 +45,11 @@ public:
     // coordinates outside the picture are clamped to its edge (SDL refuses the whole call for one of
     // them); the first clamp and the first failed call are logged.
     void Quads(SDL_Texture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count);
+    // Whether, drawn with fast set at scale 1, the batch replaces every pixel of a width x height screen
+    // whatever was there: it draws unblended (an opaque texture under opaque vertex colours) and one of
+    // its quads is an upright rectangle over the whole screen. A clear just before it can then be left out.
+    static bool CoversOpaquely(const DrawTexture* texture, const hgeVertex* vertices, std::size_t quad_count,
+                               int width, int height);
     // The renderer's largest texture side; 0 when it does not say.
     int MaxTextureSide() const;
     // The same picture, placed; with fast set, a batch that the lossless shortcuts draw identically goes

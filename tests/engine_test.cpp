@@ -17,6 +17,7 @@
 #include "headless.h"
 #include "hge.h"
 #include "screen_fit.h"
+#include "sdl_draw.h"
 
 namespace {
 
@@ -644,6 +645,48 @@ TEST(ScreenFit, KeepsTheAspectCentredAndKnowsWholeScales) {
         EXPECT_EQ(fit.height, c.fit.height);
         EXPECT_FLOAT_EQ(fit.scale, c.fit.scale);
         EXPECT_EQ(fit.whole, c.fit.whole);
+    }
+}
+
+// The clear before a batch is left out only when the batch alone decides every pixel of the screen.
+TEST(SdlDraw, OnlyAnOpaqueUprightQuadOverTheWholeScreenHidesTheClear) {
+    const auto quad = [](float left, float top, float right, float bottom, std::uint32_t colour) {
+        return std::vector<hgeVertex>{{left, top, 0.5f, colour, 0, 0},
+                                      {right, top, 0.5f, colour, 1, 0},
+                                      {right, bottom, 0.5f, colour, 1, 1},
+                                      {left, bottom, 0.5f, colour, 0, 1}};
+    };
+    engine::DrawTexture opaque;
+    opaque.linear = reinterpret_cast<SDL_Texture*>(&opaque);  // never drawn: only its presence counts
+    opaque.opaque = true;
+    engine::DrawTexture see_through = opaque;
+    see_through.opaque = false;
+    std::vector<hgeVertex> crossed = quad(0, 0, 1024, 768, 0xFFFFFFFF);
+    std::swap(crossed[1], crossed[2]);  // corners out of turn: two triangles that leave gaps
+    std::vector<hgeVertex> second = quad(10, 10, 20, 20, 0xFFFFFFFF);
+    const std::vector<hgeVertex> whole = quad(0, 0, 1024, 768, 0xFFFFFFFF);
+    second.insert(second.end(), whole.begin(), whole.end());
+    struct Case {
+        const char* name;
+        const engine::DrawTexture* texture;
+        std::vector<hgeVertex> vertices;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"the whole screen", &opaque, whole, true},
+        {"beyond every edge", &opaque, quad(-5, -5, 1030, 770, 0xFFFFFFFF), true},
+        {"the whole screen as the batch's second quad", &opaque, second, true},
+        {"one column short", &opaque, quad(0, 0, 1023, 768, 0xFFFFFFFF), false},
+        {"half a pixel down", &opaque, quad(0, 0.5f, 1024, 768.5f, 0xFFFFFFFF), false},
+        {"a translucent vertex colour", &opaque, quad(0, 0, 1024, 768, 0xFEFFFFFF), false},
+        {"a picture with translucent texels", &see_through, whole, false},
+        {"no texture", nullptr, whole, false},
+        {"corners out of turn", &opaque, crossed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::SdlDraw::CoversOpaquely(c.texture, c.vertices.data(), c.vertices.size() / 4, 1024, 768),
+                  c.covers);
     }
 }
 
