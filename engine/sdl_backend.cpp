@@ -188,7 +188,7 @@ public:
             if (windowed) RememberPlace();
             ReportWindow({windowed, false, place_});
         }
-        for (auto& entry : textures_) SdlDraw::Destroy(&entry.second);
+        for (auto& entry : textures_) draw_->Destroy(&entry.second);
         textures_.clear();
         draw_.reset();
         if (screen_) SDL_DestroyTexture(screen_);
@@ -258,14 +258,14 @@ public:
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
         DrawTexture texture;
         if (!draw_->Upload(image, /*twins=*/true, &texture, error)) return false;
-        if (const auto found = textures_.find(handle); found != textures_.end()) SdlDraw::Destroy(&found->second);
+        if (const auto found = textures_.find(handle); found != textures_.end()) draw_->Destroy(&found->second);
         textures_[handle] = texture;
         return true;
     }
 
     void DestroyTexture(HTEXTURE handle) override {
         if (const auto found = textures_.find(handle); found != textures_.end()) {
-            SdlDraw::Destroy(&found->second);
+            draw_->Destroy(&found->second);
             textures_.erase(found);
         }
     }

@@ -34,7 +34,7 @@ SDL_Texture* SdlDraw::Upload(const Image& image, std::string* error) const {
     return texture;
 }
 
-bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) const {
+bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) {
     DrawTexture made;
     made.width = image.width;
     made.height = image.height;
@@ -50,12 +50,14 @@ bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::
             return false;
         }
         SDL_SetTextureScaleMode(made.nearest, SDL_ScaleModeNearest);
+        if (made.opaque) made.copy_source = copy_.SourceFor(made.nearest);
     }
     *texture = made;
     return true;
 }
 
 void SdlDraw::Destroy(DrawTexture* texture) {
+    copy_.Release(texture->copy_source);
     if (texture->linear) SDL_DestroyTexture(texture->linear);
     if (texture->nearest) SDL_DestroyTexture(texture->nearest);
     *texture = DrawTexture{};
@@ -154,6 +156,28 @@ bool SdlDraw::OneTexelPerPixel(const DrawTexture& texture, std::size_t quad_coun
     return true;
 }
 
+bool SdlDraw::CopyPlainly(const DrawTexture& texture, std::size_t quad_count, const Placement& where) {
+    if (texture.copy_source == 0 || quad_count != 1 || where.scale != 1.0f) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SDL_Color& c = vertices_[i].color;
+        if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
+    }
+    if (!OneTexelPerPixel(texture, 1)) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float scale_x = 1;
+    float scale_y = 1;
+    SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+    if (viewport.x != 0 || viewport.y != 0 || scale_x != 1.0f || scale_y != 1.0f) return false;
+    const SDL_Vertex* v = vertices_.data();
+    const auto at = [](float value) { return static_cast<int>(std::lround(value)); };
+    const SDL_Rect from{at(v[0].tex_coord.x * static_cast<float>(texture.width)),
+                        at(v[0].tex_coord.y * static_cast<float>(texture.height)),
+                        at(v[2].position.x - v[0].position.x), at(v[2].position.y - v[0].position.y)};
+    const SDL_Rect to{at(v[0].position.x), at(v[0].position.y), from.w, from.h};
+    return copy_.Copy(texture.copy_source, from, to);
+}
+
 void SdlDraw::Quads(const DrawTexture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count,
                     const Placement& where, bool fast) {
     (void)blend;
@@ -163,6 +187,7 @@ void SdlDraw::Quads(const DrawTexture* texture, int blend, const hgeVertex* vert
         Submit(nullptr, quad_count);
         return;
     }
+    if (fast && CopyPlainly(*texture, quad_count, where)) return;
     SDL_Texture* chosen = fast && texture->nearest && OneTexelPerPixel(*texture, quad_count) ? texture->nearest
                                                                                              : texture->linear;
     // Opaque texels under opaque vertex colours replace what is below them, blended or not.

@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "gl_copy.h"
 
 namespace engine {
 
@@ -29,17 +31,18 @@ struct DrawTexture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    unsigned copy_source = 0;  // for a plain copy of an opaque picture (GlCopy), or 0
 };
 
 class SdlDraw {
 public:
-    explicit SdlDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit SdlDraw(SDL_Renderer* renderer) : renderer_(renderer), copy_(renderer) {}
 
     // Uploads an RGBA picture as a texture that blends by alpha; null with *error set on failure.
     SDL_Texture* Upload(const Image& image, std::string* error) const;
     // Uploads the picture smoothed, and with twins its nearest-sampled twin; false with *error set.
-    bool Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) const;
-    static void Destroy(DrawTexture* texture);
+    bool Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error);
+    void Destroy(DrawTexture* texture);
     void Clear(std::uint32_t argb) const;
     // One SDL_RenderGeometry call for quad_count quads; texture null draws vertex colours alone. Texture
     // coordinates outside the picture are clamped to its edge (SDL refuses the whole call for one of
@@ -55,7 +58,8 @@ public:
     // The same picture, placed; with fast set, a batch that the lossless shortcuts draw identically goes
     // through them: unblended when the texture and every vertex are opaque, and from the nearest twin
     // when every quad is upright on whole pixels at one texel per pixel (where linear sampling reads
-    // exactly one texel, as nearest does).
+    // exactly one texel, as nearest does); a single such quad of an opaque picture under white vertices,
+    // placed at scale 1 in a target with no viewport offset, is copied rather than drawn.
     void Quads(const DrawTexture* texture, int blend, const hgeVertex* vertices, std::size_t quad_count,
                const Placement& where, bool fast);
 
@@ -63,8 +67,10 @@ private:
     void Convert(const hgeVertex* vertices, std::size_t quad_count, const Placement& where, bool textured);
     void Submit(SDL_Texture* texture, std::size_t quad_count);
     bool OneTexelPerPixel(const DrawTexture& texture, std::size_t quad_count) const;
+    bool CopyPlainly(const DrawTexture& texture, std::size_t quad_count, const Placement& where);
 
     SDL_Renderer* renderer_;
+    GlCopy copy_;
     std::vector<SDL_Vertex> vertices_;  // reused between calls: drawing allocates only when a batch grows
     std::vector<int> indices_;
     bool clamp_logged_ = false;
