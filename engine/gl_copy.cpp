@@ -29,12 +29,14 @@ bool Load(const char* name, Function* function) {
 GlCopy::GlCopy(SDL_Renderer* renderer) : renderer_(renderer) {
 #ifndef __EMSCRIPTEN__
     SDL_RendererInfo info;
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0) {
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strcmp(info.name, "opengl") != 0) {
         return;
     }
     available_ = Load("glGetIntegerv", &get_integerv_) && Load("glGetError", &get_error_) &&
-                 Load("glIsEnabled", &is_enabled_) && Load("glEnable", &enable_) && Load("glDisable", &disable_) &&
-                 Load("glGenFramebuffers", &gen_framebuffers_) && Load("glDeleteFramebuffers", &delete_framebuffers_) &&
+                 Load("glIsEnabled", &is_enabled_) && Load("glEnable", &enable_) &&
+                 Load("glDisable", &disable_) && Load("glGenFramebuffers", &gen_framebuffers_) &&
+                 Load("glDeleteFramebuffers", &delete_framebuffers_) &&
                  Load("glBindFramebuffer", &bind_framebuffer_) &&
                  Load("glFramebufferTexture2D", &framebuffer_texture_2d_) &&
                  Load("glCheckFramebufferStatus", &check_framebuffer_status_) &&

@@ -258,7 +258,9 @@ public:
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
         DrawTexture texture;
         if (!draw_->Upload(image, /*twins=*/true, &texture, error)) return false;
-        if (const auto found = textures_.find(handle); found != textures_.end()) draw_->Destroy(&found->second);
+        if (const auto found = textures_.find(handle); found != textures_.end()) {
+            draw_->Destroy(&found->second);
+        }
         textures_[handle] = texture;
         return true;
     }

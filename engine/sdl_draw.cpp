@@ -73,7 +73,8 @@ void SdlDraw::Clear(std::uint32_t argb) const {
     SDL_RenderClear(renderer_);
 }
 
-void SdlDraw::Convert(const hgeVertex* vertices, std::size_t quad_count, const Placement& where, bool textured) {
+void SdlDraw::Convert(const hgeVertex* vertices, std::size_t quad_count, const Placement& where,
+                      bool textured) {
     vertices_.resize(quad_count * 4);
     std::size_t clamped = quad_count * 4;  // the first vertex whose texture coordinates were clamped
     for (std::size_t i = 0; i < quad_count * 4; ++i) {
@@ -141,8 +142,9 @@ bool SdlDraw::OneTexelPerPixel(const DrawTexture& texture, std::size_t quad_coun
         const float bottom = v[2].position.y;
         const bool upright = v[1].position.x == right && v[1].position.y == top && v[3].position.x == left &&
                              v[3].position.y == bottom && right > left && bottom > top;
-        const bool texels_upright = v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
-                                    v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
+        const bool texels_upright =
+            v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+            v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
         if (!upright || !texels_upright) return false;
         const float u0 = v[0].tex_coord.x * w;
         const float u1 = v[2].tex_coord.x * w;
@@ -188,8 +190,9 @@ void SdlDraw::Quads(const DrawTexture* texture, int blend, const hgeVertex* vert
         return;
     }
     if (fast && CopyPlainly(*texture, quad_count, where)) return;
-    SDL_Texture* chosen = fast && texture->nearest && OneTexelPerPixel(*texture, quad_count) ? texture->nearest
-                                                                                             : texture->linear;
+    SDL_Texture* chosen = fast && texture->nearest && OneTexelPerPixel(*texture, quad_count)
+                              ? texture->nearest
+                              : texture->linear;
     // Opaque texels under opaque vertex colours replace what is below them, blended or not.
     bool opaque = fast && texture->opaque;
     for (std::size_t i = 0; opaque && i < quad_count * 4; ++i) opaque = vertices_[i].color.a == 255;

@@ -685,8 +685,8 @@ TEST(SdlDraw, OnlyAnOpaqueUprightQuadOverTheWholeScreenHidesTheClear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(engine::SdlDraw::CoversOpaquely(c.texture, c.vertices.data(), c.vertices.size() / 4, 1024, 768),
-                  c.covers);
+        const std::size_t quads = c.vertices.size() / 4;
+        EXPECT_EQ(engine::SdlDraw::CoversOpaquely(c.texture, c.vertices.data(), quads, 1024, 768), c.covers);
     }
 }
 
