@@ -51,9 +51,11 @@ unset WAYLAND_DISPLAY
 if command -v openbox >/dev/null 2>&1; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
-  # Let the window manager take the screen before the first window maps.
-  for _ in $(seq 100); do
+  # Let the window manager take the screen before the first window maps (its first start on a fresh,
+  # busy machine can take many seconds).
+  for _ in $(seq 450); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.1
   done
 fi

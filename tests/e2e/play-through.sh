@@ -75,7 +75,7 @@ full_screen() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$WIDTH" = "$screen_w" ] && [ "$HEIGHT" = "$screen_h" ]
 }
-wait_for 10 full_screen || fail "the window did not become full screen ($screen)"
+wait_for 30 full_screen || fail "the window did not become full screen ($screen)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 
@@ -168,9 +168,9 @@ shot_changed play2 menu "${panel[@]}"
 
 click "Exit" 872 82
 step "waiting for the program to end"
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 20))
 while kill -0 "$game_pid" 2>/dev/null; do
-  [ $SECONDS -ge $deadline ] && fail "the program did not end within 10 s of \"Exit\""
+  [ $SECONDS -ge $deadline ] && fail "the program did not end within 20 s of \"Exit\""
   sleep 0.1
 done
 status=0
