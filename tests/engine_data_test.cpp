@@ -16,6 +16,7 @@
 #include "backend.h"
 #include "data_file.h"
 #include "headless.h"
+#include "headless_engine_test.h"
 #include "hge.h"
 
 namespace {
@@ -24,28 +25,9 @@ namespace fs = std::filesystem;
 
 const fs::path kPictures = fs::path(BURSTIFY_FIXTURES_DIR) / "pictures";
 
-class EngineDataTest : public testing::Test {
+class EngineDataTest : public HeadlessEngineTest {
 protected:
-    void SetUp() override {
-        headless::Install();
-        hge = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge, nullptr);
-        hge->System_SetState(HGE_SCREENWIDTH, 64);
-        hge->System_SetState(HGE_SCREENHEIGHT, 48);
-        ASSERT_TRUE(hge->System_Initiate());
-        scratch = fs::temp_directory_path() /
-                  ("engine_data_test_" + std::to_string(getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-
-    void TearDown() override {
-        hge->System_Shutdown();
-        hge->Release();
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
+    EngineDataTest() : HeadlessEngineTest(64, 48) {}
 
     // The awkward files that no fixture can hold, made in the scratch folder.
     std::string Fifo(const std::string& name) const {
@@ -64,9 +46,6 @@ protected:
         fs::resize_file(path, bytes);
         return path.string();
     }
-
-    HGE* hge = nullptr;
-    fs::path scratch;
 };
 
 struct Refusal {

@@ -15,6 +15,7 @@
 #include "engine_internal.h"
 #include "frame_limiter.h"
 #include "headless.h"
+#include "headless_engine_test.h"
 #include "hge.h"
 #include "screen_fit.h"
 #include "sdl_draw.h"
@@ -24,29 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A started headless engine on a 64 x 48 screen, released at the end of the test.
-class EngineTest : public testing::Test {
+class EngineTest : public HeadlessEngineTest {
 protected:
-    void SetUp() override {
-        headless::Install();
-        hge = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge, nullptr);
-        hge->System_SetState(HGE_SCREENWIDTH, 64);
-        hge->System_SetState(HGE_SCREENHEIGHT, 48);
-        ASSERT_TRUE(hge->System_Initiate());
-        scratch =
-            fs::temp_directory_path() /
-            ("engine_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(scratch);
-    }
-
-    void TearDown() override {
-        if (hge) {
-            hge->System_Shutdown();
-            hge->Release();
-        }
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
+    EngineTest() : HeadlessEngineTest(64, 48) {}
 
     std::string WriteScratch(const std::string& name, const std::string& bytes) const {
         const fs::path path = scratch / name;
@@ -63,9 +44,6 @@ protected:
         SDL_FreeSurface(surface);
         return path;
     }
-
-    HGE* hge = nullptr;
-    fs::path scratch;
 };
 
 // A quad whose four corners carry `marker` in x, so that the recorded order can be read back.

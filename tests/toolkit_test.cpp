@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "headless_engine_test.h"
 #include "hge.h"
 #include "hgefont.h"
 #include "hgerect.h"
@@ -33,26 +34,8 @@ struct Point {
 };
 
 // A started headless engine, with a scratch directory for generated font descriptions.
-class ToolkitTest : public testing::Test {
+class ToolkitTest : public HeadlessEngineTest {
 protected:
-    void SetUp() override {
-        headless::Install();
-        hge = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge, nullptr);
-        ASSERT_TRUE(hge->System_Initiate());
-        scratch =
-            fs::temp_directory_path() /
-            ("toolkit_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-
-    void TearDown() override {
-        hge->System_Shutdown();
-        hge->Release();
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
 
     // Runs draw inside one frame and returns the quads it submitted.
     template <class Draw>
@@ -81,9 +64,6 @@ protected:
         }
         return false;
     }
-
-    HGE* hge = nullptr;
-    fs::path scratch;
 };
 
 void ExpectPositions(const headless::Quad& q, const Point (&expected)[4]) {
