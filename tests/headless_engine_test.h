@@ -25,9 +25,9 @@ protected:
         ASSERT_TRUE(hge->System_Initiate());
         // Named by suite, process and test: suites and parallel runs never share a folder.
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        scratch = std::filesystem::temp_directory_path() /
-                  ("burstify3_" + std::string(test->test_suite_name()) + "_" + std::to_string(getpid()) + "_" +
-                   test->name());
+        scratch =
+            std::filesystem::temp_directory_path() / ("burstify3_" + std::string(test->test_suite_name()) +
+                                                      "_" + std::to_string(getpid()) + "_" + test->name());
         std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch);
     }
