@@ -49,6 +49,15 @@ unsigned GlCopy::SourceFor(SDL_Texture* texture) {
     // Drawing queued so far runs first, with the renderer's context current.
     SDL_RenderFlush(renderer_);
     if (SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return 0;
+    // Asked once the context is current: an entry point can be found where the driver lacks the feature.
+    if (!checked_) {
+        checked_ = true;
+        available_ = SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") == SDL_TRUE;
+    }
+    if (!available_) {
+        SDL_GL_UnbindTexture(texture);
+        return 0;
+    }
     int name = 0;
     get_integerv_(kTextureBinding2d, &name);
     SDL_GL_UnbindTexture(texture);

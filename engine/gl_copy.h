@@ -35,6 +35,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool available_ = false;
+    bool checked_ = false;  // whether the driver was asked for framebuffer blits
     GetIntegerv get_integerv_ = nullptr;
     GetError get_error_ = nullptr;
     IsEnabled is_enabled_ = nullptr;
