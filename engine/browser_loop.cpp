@@ -16,8 +16,7 @@ EM_JS(void, PublishFrames, (double frames), { Module['burstifyFrames'] = frames;
 EM_JS(void, TellPageGameEnded, (), {
     if (Module['onGameEnd']) Module['onGameEnd']();
 });
-// The program then returns from main() without a word to the page, whose runtime stays alive.
-EM_JS(void, TellPageStartFailed, (const char* reason), {
+EM_JS(void, PageStartFailed, (const char* reason), {
     if (Module['onStartFailed']) Module['onStartFailed'](UTF8ToString(reason));
 });
 
@@ -29,31 +28,14 @@ EM_JS(int, PageCanvasPixels, (), {
     return valid(pixels[0]) && valid(pixels[1]) ? pixels[0] * 65536 + pixels[1] : 0;
 });
 
-// The render choice the page made (webpage/page.js resolves "auto" by the WebGL renderer, which WebGL
-// itself hides from the engine), written into out; false when it names none.
-EM_JS(bool, PageRenderChoice, (char* out, int size), {
-    var choice = Module['burstifyRender'];
-    if (typeof choice !== 'string') return false;
-    stringToUTF8(choice, out, size);
-    return true;
-});
-
 class BrowserBackend final : public Backend {
 public:
     explicit BrowserBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
 
     bool Open(const WindowConfig& config, std::string* error) override {
         fps_ = config.fps;
-        // The page's choice stands where the command line (Module.arguments) named none.
-        WindowConfig page_config = config;
-        char choice[16] = {};
-        RenderMode mode = RenderMode::kAuto;
-        if (config.render == RenderMode::kAuto && PageRenderChoice(choice, sizeof choice) &&
-            ParseRenderMode(choice, &mode)) {
-            page_config.render = mode;
-        }
-        if (window_->Open(page_config, error)) return true;
-        TellPageStartFailed(error->c_str());
+        if (window_->Open(config, error)) return true;
+        TellPageStartFailed(*error);
         return false;
     }
     void Close() override { window_->Close(); }
@@ -149,6 +131,11 @@ void FollowPageCanvas(SDL_Window* window) {
 
 std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window) {
     return std::make_unique<BrowserBackend>(std::move(window));
+}
+
+// The program then returns from main() without a word to the page, whose runtime stays alive.
+void TellPageStartFailed(const std::string& reason) {
+    PageStartFailed(reason.c_str());
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "backend.h"
 
@@ -71,6 +72,9 @@ std::unique_ptr<Backend> MakeBrowserBackend(std::unique_ptr<Backend> window);
 // [width, height]: 1024 x 768 for the 1x screen, device pixels for sharp rendering. The page shows the
 // canvas in a CSS box of its own, so SDL maps the cursor and touches from that box to these pixels.
 void FollowPageCanvas(SDL_Window* window);
+
+// Puts the page into its error state (Module.onStartFailed) with the reason the game cannot start.
+void TellPageStartFailed(const std::string& reason);
 #endif
 
 }  // namespace engine

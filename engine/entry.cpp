@@ -10,40 +10,26 @@
 #include <system_error>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "backend.h"
+#include "engine_internal.h"
 #include "hge.h"
 #include "options.h"
 #include "sdl_backend.h"
 #include "settings.h"
+
+#ifdef __EMSCRIPTEN__
+#include "browser_loop.h"
+#endif
 
 // The game's one entry, the only thing of the game the engine calls.
 int WinMain(void* instance, void* previous_instance, char* command_line, int show_command);
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The page's error state (webpage/page.js): the game cannot start.
-EM_JS(void, TellPageNoData, (const char* reason), {
-    if (Module['onStartFailed']) Module['onStartFailed'](UTF8ToString(reason));
-});
-#endif
-
 namespace fs = std::filesystem;
 
 // The files every start reads: a folder without them does not hold the game's data.
 constexpr const char* kDataMarkers[] = {"FGDbig.fnt", "FGDsmall.fnt"};
-
-// Before WinMain nothing owns an engine yet; a short-lived one writes the line to the engine log.
-void LogLine(const std::string& line) {
-    if (HGE* engine = hgeCreate(HGE_VERSION)) {
-        engine->System_Log("%s", line.c_str());
-        engine->Release();
-    }
-}
 
 // What the folder lacks of the game's data, as words for the log; empty when it holds the data.
 std::string MissingData(const fs::path& folder) {
@@ -70,8 +56,8 @@ std::vector<fs::path> DataCandidates(const std::string& chosen) {
             candidates.push_back((program_dir / relative).lexically_normal());
         }
     } else {
-        LogLine(std::string("Can't tell where the program lies (") + SDL_GetError() +
-                "); looking for the game's data in the current folder only");
+        engine::Log(std::string("Can't tell where the program lies (") + SDL_GetError() +
+                    "); looking for the game's data in the current folder only");
     }
 #endif
     // The browser build mounts the data as the working directory itself.
@@ -96,9 +82,9 @@ bool EnterDataFolder(const std::string& chosen = {}) {
         looked += (looked.empty() ? "" : ", ") + folder.string() + " (" + missing + ")";
     }
     const std::string line = "Can't find the game's data; looked in " + looked;
-    LogLine(line);
+    engine::Log(line);
 #ifdef __EMSCRIPTEN__
-    TellPageNoData(line.c_str());
+    engine::TellPageStartFailed(line);
 #endif
     return false;
 }
@@ -131,7 +117,6 @@ int HandleOptions(int argc, char** argv, engine::Options* options) {
         case engine::Options::Action::kRun:
             break;
     }
-    if (options->render) engine::SetRenderMode(*options->render);
     return -1;
 }
 
@@ -141,11 +126,12 @@ int main(int argc, char** argv) {
     engine::Options options;
     if (const int status = HandleOptions(argc, argv, &options); status >= 0) return status;
     if (!EnterDataFolder(options.data_dir.value_or(""))) return 1;
+    if (options.render) engine::SetRenderMode(*options.render);
 #ifdef __EMSCRIPTEN__
-    // The page keeps no window settings: the canvas is the page's size.
+    // The page keeps no window settings: the page sizes and places the canvas.
     engine::SetWindowOverride(options.windowed);
 #else
-    engine::RememberWindowSettings(engine::SettingsPath(), options.windowed, LogLine);
+    engine::RememberWindowSettings(engine::SettingsPath(), options.windowed, engine::Log);
 #endif
     engine::UseSdlBackend();
     WinMain(nullptr, nullptr, nullptr, 0);

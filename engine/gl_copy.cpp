@@ -102,7 +102,7 @@ bool GlCopy::Copy(unsigned source, const SDL_Rect& from, const SDL_Rect& to) {
         bottom = height - to.y - to.h;
     }
     // The renderer sets its clip rectangle only when it next draws, so the scissor may still be an
-    // earlier target's; the callers copy only where nothing is clipped.
+    // earlier target's; the callers copy only inside the target's viewport, where nothing is clipped.
     const bool scissor = is_enabled_(kScissorTest) != 0;
     if (scissor) disable_(kScissorTest);
     bind_framebuffer_(kReadFramebuffer, source);

@@ -122,7 +122,7 @@ public:
         }
         video_ = true;
         config_ = config;
-        fullscreen_ = !config.windowed;
+        const bool fullscreen = !config.windowed;
 #ifdef __EMSCRIPTEN__
         // In a page the window is the canvas's backing store, whose size the page chooses (FollowPageCanvas);
         // the page's CSS shows it letterboxed at any page size, so SDL must not size it after the page.
@@ -131,11 +131,11 @@ public:
         // Hidden until the renderer is made: an OpenGL renderer re-creates the window, and showing it twice
         // under a window manager can leave SDL waiting for ever for the second window to be mapped.
         const Uint32 flags =
-            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
         place_ = config.place;
 #ifndef __EMSCRIPTEN__
-        const WindowPlace start = fullscreen_ ? WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        const WindowPlace start = fullscreen ? WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                             config.width, config.height}
                                               : WindowedPlace(kAssumedFrame);
 #else
@@ -144,7 +144,7 @@ public:
         window_ = SDL_CreateWindow(config.title.c_str(), start.x, start.y, start.width, start.height, flags);
         if (!window_) return Fail("can't create the window", error);
         // Fitted again once the window manager has framed the window and said how thick the frame is.
-        refit_polls_ = fullscreen_ ? 0 : kRefitPolls;
+        refit_polls_ = fullscreen ? 0 : kRefitPolls;
 #ifdef __EMSCRIPTEN__
         // The page's canvas size now, so that the pictures are chosen for the output they will be drawn on.
         FollowPageCanvas(window_);
@@ -172,9 +172,9 @@ public:
         SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
         SDL_SetRenderTarget(renderer_, nullptr);
 
-        software_ = SoftwareRasteriser(renderer_);
+        const bool software = SoftwareRasteriser(renderer_);
         mode_ = config.render;
-        if (mode_ == RenderMode::kAuto) mode_ = software_ ? RenderMode::kSmooth : RenderMode::kSharp;
+        if (mode_ == RenderMode::kAuto) mode_ = software ? RenderMode::kSmooth : RenderMode::kSharp;
         slow_frames_ = SlowFrames(config.fps);
 
         SDL_ShowCursor(config.hide_mouse ? SDL_DISABLE : SDL_ENABLE);
@@ -257,7 +257,7 @@ public:
 
     bool CreateTexture(HTEXTURE handle, const Image& image, std::string* error) override {
         DrawTexture texture;
-        if (!draw_->Upload(image, /*twins=*/true, &texture, error)) return false;
+        if (!draw_->Upload(image, &texture, error)) return false;
         if (const auto found = textures_.find(handle); found != textures_.end()) {
             draw_->Destroy(&found->second);
         }
@@ -629,9 +629,7 @@ private:
     WindowConfig config_;
     bool video_ = false;
     bool vsync_ = false;
-    bool fullscreen_ = false;
     bool screen_nearest_ = true;
-    bool software_ = false;
     RenderMode mode_ = RenderMode::kSmooth;  // never kAuto once open
     SlowFrames slow_frames_;
     // This frame's path (BeginFrame).

@@ -34,7 +34,7 @@ SDL_Texture* SdlDraw::Upload(const Image& image, std::string* error) const {
     return texture;
 }
 
-bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error) {
+bool SdlDraw::Upload(const Image& image, DrawTexture* texture, std::string* error) {
     DrawTexture made;
     made.width = image.width;
     made.height = image.height;
@@ -43,15 +43,13 @@ bool SdlDraw::Upload(const Image& image, bool twins, DrawTexture* texture, std::
     if (!made.linear) return false;
     // Sprites drawn between pixels or turned are smoothed, as the original engine filtered them.
     SDL_SetTextureScaleMode(made.linear, SDL_ScaleModeLinear);
-    if (twins) {
-        made.nearest = Upload(image, error);
-        if (!made.nearest) {
-            Destroy(&made);
-            return false;
-        }
-        SDL_SetTextureScaleMode(made.nearest, SDL_ScaleModeNearest);
-        if (made.opaque) made.copy_source = copy_.SourceFor(made.nearest);
+    made.nearest = Upload(image, error);
+    if (!made.nearest) {
+        Destroy(&made);
+        return false;
     }
+    SDL_SetTextureScaleMode(made.nearest, SDL_ScaleModeNearest);
+    if (made.opaque) made.copy_source = copy_.SourceFor(made.nearest);
     *texture = made;
     return true;
 }
@@ -177,6 +175,8 @@ bool SdlDraw::CopyPlainly(const DrawTexture& texture, std::size_t quad_count, co
                         at(v[0].tex_coord.y * static_cast<float>(texture.height)),
                         at(v[2].position.x - v[0].position.x), at(v[2].position.y - v[0].position.y)};
     const SDL_Rect to{at(v[0].position.x), at(v[0].position.y), from.w, from.h};
+    // The copy is not clipped: anything reaching beyond the viewport (onto a bar) is drawn instead.
+    if (to.x < 0 || to.y < 0 || to.x + to.w > viewport.w || to.y + to.h > viewport.h) return false;
     return copy_.Copy(texture.copy_source, from, to);
 }
 

@@ -40,8 +40,8 @@ public:
 
     // Uploads an RGBA picture as a texture that blends by alpha; null with *error set on failure.
     SDL_Texture* Upload(const Image& image, std::string* error) const;
-    // Uploads the picture smoothed, and with twins its nearest-sampled twin; false with *error set.
-    bool Upload(const Image& image, bool twins, DrawTexture* texture, std::string* error);
+    // Uploads the picture smoothed and its nearest-sampled twin; false with *error set.
+    bool Upload(const Image& image, DrawTexture* texture, std::string* error);
     void Destroy(DrawTexture* texture);
     void Clear(std::uint32_t argb) const;
     // One SDL_RenderGeometry call for quad_count quads; texture null draws vertex colours alone. Texture

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screen_fit.h"
+
 namespace engine {
 
 WindowPlace FitWindow(const DesktopArea& usable, const Frame& frame, int logical_w, int logical_h,
@@ -23,12 +25,11 @@ WindowPlace FitWindow(const DesktopArea& usable, const Frame& frame, int logical
     } else if (logical_w <= room_w && logical_h <= room_h) {
         place.width = logical_w;
         place.height = logical_h;
-    } else if (static_cast<long long>(room_w) * logical_h <= static_cast<long long>(room_h) * logical_w) {
-        place.width = room_w;
-        place.height = static_cast<int>(static_cast<long long>(room_w) * logical_h / std::max(logical_w, 1));
     } else {
-        place.height = room_h;
-        place.width = static_cast<int>(static_cast<long long>(room_h) * logical_w / std::max(logical_h, 1));
+        // The largest size of the screen's shape that fits, as the picture is fitted into a window.
+        const ScreenFit fit = FitScreen(room_w, room_h, logical_w, logical_h);
+        place.width = fit.width;
+        place.height = fit.height;
     }
     place.width = std::max(place.width, 1);
     place.height = std::max(place.height, 1);
