@@ -109,9 +109,13 @@ TEST_F(EngineDataTest, PictureSizeLimitIsInclusiveAndFollowsTheRenderer) {
     std::string error;
     EXPECT_FALSE(engine::DecodeImage(bytes.data(), bytes.size(), &image, &error, 4096));
     EXPECT_NE(error.find("more than the 4096 x 4096"), std::string::npos) << error;
-    // A renderer that claims more than the engine's own limit gets no more.
-    EXPECT_FALSE(engine::DecodeImage(bytes.data(), bytes.size(), &image, &error, 1 << 20) &&
-                 image.width > engine::kMaxPictureSide);
+    // A renderer that claims more than the engine's own limit gets no more: one column over it is refused.
+    std::ifstream over_file(kPictures / "wide_8193.png", std::ios::binary);
+    const std::string over((std::istreambuf_iterator<char>(over_file)), {});
+    error.clear();
+    EXPECT_FALSE(engine::DecodeImage(over.data(), over.size(), &image, &error, 1 << 20));
+    const std::string limit = std::to_string(engine::kMaxPictureSide);
+    EXPECT_NE(error.find("more than the " + limit + " x " + limit), std::string::npos) << error;
 }
 
 TEST_F(EngineDataTest, ResourcesAreReadOnlyFromRegularFilesAndWithABound) {

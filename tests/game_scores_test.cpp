@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
 #include "game_support.h"
 
 namespace {
@@ -246,7 +247,7 @@ TEST_F(ScoresTest, OnlyARegularFileOfSaneSizeIsRead) {
         {"longer than any table",
          [&] {
              std::ofstream(file) << "Ann 300\n";
-             fs::resize_file(file, 64 * 1024 + 1);
+             fs::resize_file(file, engine::kMaxScoreFileBytes + 1);
          },
          "larger than"},
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "engine_internal.h"
 #include "falling_rocket.h"
 #include "game_support.h"
@@ -220,7 +221,7 @@ TEST_F(GameTest, MenuButtonsShowTheirScreensAndSwitchPlay) {
         {0, 2, kRules, true},
         {1, 3, kHeader, false},
         {0, 2, kRules, true},
-        {2, 4, "Join the Burstify players online at https://burstify.example.org/", false},
+        {2, 4, "Join the Burstify players online at " BURSTIFY_HOMEPAGE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "options.h"
 
 namespace {
@@ -110,8 +111,7 @@ TEST(Options, UsageNamesEveryOptionAndVersionTheHomepage) {
     }
     for (const char* mode : {"auto", "sharp", "smooth", "fast"}) EXPECT_NE(usage.find(mode), std::string::npos);
     const std::string version = engine::VersionText();
-    EXPECT_EQ(version.rfind("burstify3 3.", 0), 0u) << version;
-    EXPECT_NE(version.find("https://burstify.example.org/"), std::string::npos) << version;
+    EXPECT_EQ(version, BURSTIFY_NAME " " BURSTIFY_VERSION "\n" BURSTIFY_HOMEPAGE "\n");
 }
 
 }  // namespace
