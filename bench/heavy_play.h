@@ -15,7 +15,7 @@ namespace heavy_play {
 constexpr std::size_t kParticles = 1500;
 constexpr std::size_t kFallingRockets = 3;
 
-// Enters play from a loaded world and fills the screen with the moment.
+// Loads the world (the caller has reset it first), enters play and fills the screen with the moment.
 inline void Enter() {
     Load_World();
     hge->System_SetState(HGE_FRAMEFUNC, Game_Loop);

@@ -273,8 +273,9 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 20;
-    if (rounds <= 0 || frames <= 0) {
-        std::fprintf(stderr, "usage: %s [rounds > 0] [frames > 0] | pacing [seconds]\n", argv[0]);
+    // Every variant draws the scene's first two frames to warm up before the timed pass.
+    if (rounds <= 0 || frames < 2) {
+        std::fprintf(stderr, "usage: %s [rounds > 0] [frames >= 2] | pacing [seconds]\n", argv[0]);
         return 2;
     }
     if (!game_frames::Start(true)) return 1;  // the engine log said why
