@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "data_file.h"
 
 namespace engine {
 namespace {
@@ -96,8 +99,13 @@ std::string LoadSettings(const std::string& path, Settings* settings) {
         return "Can't read the settings in " + path + (error ? ": " + error.message() : ": the file is too large") +
                "; using the defaults";
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "Can't read the settings in " + path + ": " + Reason(errno) + "; using the defaults";
+    // Read as the game's data files are: a file swapped for a FIFO after the checks above cannot block.
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadDataFile(path.c_str(), kMaxFileSize, &bytes, &why)) {
+        return "Can't read the settings in " + path + ": " + why + "; using the defaults";
+    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
 
     Settings read;
     WindowPlace place;
@@ -137,7 +145,6 @@ std::string LoadSettings(const std::string& path, Settings* settings) {
         }
         if (!good && bad_lines++ == 0) first_bad = number;
     }
-    if (in.bad()) return "Can't read the settings in " + path + ": " + Reason(errno) + "; using the defaults";
 
     settings->windowed = read.windowed;
     // Half a place is no place: the window is centred instead.
