@@ -1,6 +1,49 @@
 # Sourced by the end-to-end scripts that play the real program on a desktop of their own: a virtual X
-# server with a window manager, and the waiting and stopping around them. The sourcing script defines
-# fail MESSAGE (which exits) before it calls these.
+# server with a window manager, the tools they need, and the waiting, stopping and cleaning up around them.
+# The sourcing script defines fail MESSAGE (which exits) before it calls these.
+
+# require_tools NAME HINT TOOL...: each tool must be on the PATH. Outside CI a missing one skips the test
+# (status 77) with HINT saying what to install; on CI it fails.
+require_tools() {
+  local name=$1 hint=$2 tool
+  shift 2
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$name: $tool is missing (install $hint)" >&2
+      [ "${CI:-}" = true ] && exit 1
+      exit 77
+    fi
+  done
+}
+
+# close_desktop NAME PASSED WORK PID...: the clean-up of an exit trap. Stops the given processes (the game
+# and any others), then the window manager and the X server; keeps WORK with the program's log when the
+# test did not pass. Every step runs, whatever failed before.
+close_desktop() {
+  local name=$1 passed=$2 work=$3 pid
+  shift 3
+  set +e
+  for pid in "$@"; do stop "$pid"; done
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  if $passed; then
+    rm -rf "$work"
+  else
+    echo "$name: screenshots and logs kept in $work" >&2
+    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+  fi
+  return 0
+}
+
+# expect_game_end SECONDS WHAT: game_pid must end within the seconds after WHAT, with status 0.
+expect_game_end() {
+  local seconds=$1 what=$2 status=0
+  wait_for "$seconds" game_ended || fail "the game did not end within $seconds s of $what"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 # Polls a command until it succeeds or the seconds run out.
 wait_for() {

@@ -20,36 +20,14 @@ screen=${2:-1024x768}
 screen_w=${screen%x*}
 screen_h=${screen#*x}
 
-for tool in Xvfb openbox xdotool import compare convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "play-through: $tool is missing (install xvfb openbox xdotool imagemagick)" >&2
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
-  fi
-done
+source "$(dirname "$0")/desktop.sh"
+require_tools play-through "xvfb openbox xdotool imagemagick" Xvfb openbox xdotool import compare convert
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-e2e.XXXXXX")
 mkdir "$work/cwd"
 xvfb_pid="" wm_pid="" game_pid=""
 passed=false
-
-source "$(dirname "$0")/desktop.sh"
-
-cleanup() {
-  # Every step of the clean-up runs, whatever failed before.
-  set +e
-  stop "$game_pid"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  if $passed; then
-    rm -rf "$work"
-  else
-    echo "play-through: screenshots and logs kept in $work" >&2
-    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
-  fi
-  return 0
-}
-trap cleanup EXIT
+trap 'close_desktop play-through "$passed" "$work" "$game_pid"' EXIT
 
 fail() {
   echo "play-through ($screen): FAIL: $*" >&2
@@ -168,15 +146,7 @@ shot_changed play2 menu "${panel[@]}"
 
 click "Exit" 872 82
 step "waiting for the program to end"
-deadline=$((SECONDS + 20))
-while kill -0 "$game_pid" 2>/dev/null; do
-  [ $SECONDS -ge $deadline ] && fail "the program did not end within 20 s of \"Exit\""
-  sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_game_end 20 '"Exit"'
 # It found all its data: no picture, font or score file failed to load.
 ! grep -iE "can't|incorrect|fail|error" "$work/program.log" >&2 || fail "the program logged a failure"
 # The game writes no file, wherever it is started.

@@ -16,36 +16,15 @@ screen=${2:?usage: window.sh PROGRAM WIDTHxHEIGHT}
 screen_w=${screen%x*}
 screen_h=${screen#*x}
 
-for tool in Xvfb openbox xdotool xwininfo xprop xmessage import compare convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window: $tool is missing (install xvfb openbox xdotool x11-utils imagemagick)" >&2
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
-  fi
-done
+source "$(dirname "$0")/desktop.sh"
+require_tools window "xvfb openbox xdotool x11-utils imagemagick" \
+  Xvfb openbox xdotool xwininfo xprop xmessage import compare convert
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/burstify3-window.XXXXXX")
 mkdir "$work/cwd"
 xvfb_pid="" wm_pid="" game_pid="" other_pid=""
 passed=false
-
-source "$(dirname "$0")/desktop.sh"
-
-cleanup() {
-  set +e
-  stop "$game_pid"
-  stop "$other_pid"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  if $passed; then
-    rm -rf "$work"
-  else
-    echo "window: screenshots and logs kept in $work" >&2
-    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
-  fi
-  return 0
-}
-trap cleanup EXIT
+trap 'close_desktop window "$passed" "$work" "$game_pid" "$other_pid"' EXIT
 
 fail() {
   echo "window ($screen): FAIL: $*" >&2
@@ -69,16 +48,7 @@ start() {
 finish() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool key alt+F4
-  local tries=100
-  while kill -0 "$game_pid" 2>/dev/null && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on Alt+F4"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ $status -eq 0 ] || fail "the game ended with status $status"
+  expect_game_end 10 Alt+F4
 }
 
 # The window's inside (x y w h, from xwininfo) and the window manager's frame (left right top bottom).
