@@ -160,6 +160,41 @@ void Replay(const Frame& frame) {
     window.Present();
 }
 
+Picture Capture(const Frame& frame) {
+    Picture picture;
+    engine::sdl_testing::SetBeforePresent([&picture](SDL_Renderer* renderer) {
+        SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
+        picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4);
+        for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+    });
+    Replay(frame);
+    engine::sdl_testing::SetBeforePresent(nullptr);
+    return picture;
+}
+
+bool Resize(int width, int height, const Frame& frame) {
+    SDL_Window* window = Window();
+    const bool fullscreen = width == 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) SDL_SetWindowSize(window, width, height);
+    SDL_DisplayMode mode{};
+    SDL_GetDesktopDisplayMode(0, &mode);
+    const int want_w = fullscreen ? mode.w : width;
+    const int want_h = fullscreen ? mode.h : height;
+    // The window manager may report the size before the drawable follows: keep drawing for a few frames
+    // after the size is right.
+    for (int i = 0; i < 500; ++i) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(Renderer(), &w, &h);
+        if (w == want_w && h == want_h && i >= 10) return true;
+        Replay(frame);
+        SDL_Delay(10);
+    }
+    return false;
+}
+
 namespace {
 using PacedClock = std::chrono::steady_clock;
 PacedClock::time_point g_paced_end;

@@ -41,6 +41,19 @@ SDL_Renderer* Renderer();
 engine::Backend& Backend();
 // Draws a recorded frame through the window backend, as the engine hands it over.
 void Replay(const Frame& frame);
+
+// The window's pixels as read back just before a present.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row; what the screen shows has no alpha
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+// Replays the frame and reads back what the window shows.
+Picture Capture(const Frame& frame);
+// Sizes the window (0 x 0: full screen on the desktop) and waits, drawing `frame`, until the renderer's
+// output has the size; false when it never does.
+bool Resize(int width, int height, const Frame& frame);
 // Runs the engine's own paced loop (60 frames a second) on the menu or the heavy moment of play for
 // `seconds`, calling on_frame at the start of every frame.
 void RunPaced(bool play, double seconds, const std::function<void()>& on_frame);

@@ -187,22 +187,9 @@ struct Variant {
 
 // Switches the window between a 1024 x 768 window and full screen and waits until the output has the size.
 void SetFullscreen(bool fullscreen, const Frame& frame) {
-    SDL_Window* window = game_frames::Window();
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen) SDL_SetWindowSize(window, 1024, 768);
-    SDL_DisplayMode mode{};
-    SDL_GetDesktopDisplayMode(0, &mode);
-    const int want_w = fullscreen ? mode.w : 1024;
-    const int want_h = fullscreen ? mode.h : 768;
-    for (int i = 0; i < 300; ++i) {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(game_frames::Renderer(), &w, &h);
-        if (w == want_w && h == want_h && i >= 10) return;
-        game_frames::Replay(frame);
-        SDL_Delay(10);
+    if (!game_frames::Resize(fullscreen ? 0 : 1024, fullscreen ? 0 : 768, frame)) {
+        std::fprintf(stderr, "the window did not reach its %s size\n", fullscreen ? "full screen" : "1024 x 768");
     }
-    std::fprintf(stderr, "the window did not reach %d x %d\n", want_w, want_h);
 }
 
 double Median(std::vector<double> values) {
@@ -245,20 +232,12 @@ int SaveScreenshot(const char* mode_name, const char* path) {
     game_frames::Record(3, &recording);
     const Frame& frame = recording.menu.back();
     SetFullscreen(true, frame);
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    engine::sdl_testing::SetBeforePresent([&](SDL_Renderer* renderer) {
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        pixels.resize(static_cast<std::size_t>(width * height));
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
-    });
-    game_frames::Replay(frame);
-    engine::sdl_testing::SetBeforePresent(nullptr);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    game_frames::Picture picture = game_frames::Capture(frame);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height,
+                                                              32, picture.width * 4, SDL_PIXELFORMAT_RGB888);
     const bool saved = surface && IMG_SavePNG(surface, path) == 0;
     if (surface) SDL_FreeSurface(surface);
-    std::printf("%s: %d x %d, %s\n", path, width, height, saved ? "saved" : IMG_GetError());
+    std::printf("%s: %d x %d, %s\n", path, picture.width, picture.height, saved ? "saved" : IMG_GetError());
     game_frames::Stop();
     return saved ? 0 : 1;
 }

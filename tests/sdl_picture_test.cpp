@@ -18,48 +18,8 @@
 namespace {
 
 using game_frames::Frame;
+using game_frames::Picture;
 using engine::RenderMode;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xRRGGBB; what the screen shows has no alpha
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Picture Draw(const Frame& frame) {
-    Picture picture;
-    engine::sdl_testing::SetBeforePresent([&picture](SDL_Renderer* renderer) {
-        SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
-        picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4);
-        for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
-    });
-    game_frames::Replay(frame);
-    engine::sdl_testing::SetBeforePresent(nullptr);
-    return picture;
-}
-
-// Sizes the window (0 x 0: full screen on the desktop) and waits until the renderer's output has the size.
-bool Resize(int width, int height, const Frame& frame) {
-    SDL_Window* window = game_frames::Window();
-    const bool fullscreen = width == 0;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen) SDL_SetWindowSize(window, width, height);
-    SDL_DisplayMode mode{};
-    SDL_GetDesktopDisplayMode(0, &mode);
-    const int want_w = fullscreen ? mode.w : width;
-    const int want_h = fullscreen ? mode.h : height;
-    for (int i = 0; i < 500; ++i) {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(game_frames::Renderer(), &w, &h);
-        if (w == want_w && h == want_h && i >= 5) return true;
-        game_frames::Replay(frame);
-        SDL_Delay(10);
-    }
-    return false;
-}
 
 // One untextured quad in a colour, over a black clear.
 Frame Rectangle(float left, float top, float right, float bottom, std::uint32_t colour) {
@@ -138,13 +98,13 @@ TEST_F(SdlPicture, FastPathDrawsTheSamePixelsAsTheEngineWithoutIt) {
     for (const RenderMode mode : {RenderMode::kSmooth, RenderMode::kFast}) {
         engine::sdl_testing::OverrideRenderMode(mode);
         for (const auto& size : sizes) {
-            ASSERT_TRUE(Resize(size.width, size.height, *frames[0].frame)) << size.name;
+            ASSERT_TRUE(game_frames::Resize(size.width, size.height, *frames[0].frame)) << size.name;
             for (const auto& frame : frames) {
                 SCOPED_TRACE(std::string(engine::RenderModeName(mode)) + ", " + size.name + ", " + frame.name);
                 engine::sdl_testing::SetFastPath(false);
-                const Picture before = Draw(*frame.frame);
+                const Picture before = game_frames::Capture(*frame.frame);
                 engine::sdl_testing::SetFastPath(true);
-                const Picture fast = Draw(*frame.frame);
+                const Picture fast = game_frames::Capture(*frame.frame);
                 ASSERT_EQ(fast.width, before.width);
                 ASSERT_EQ(fast.height, before.height);
                 std::size_t differ = 0;
@@ -178,14 +138,14 @@ TEST_F(SdlPicture, DirectDrawingKeepsTheLetterboxAndTheLayout) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::sdl_testing::OverrideRenderMode(c.mode);
-        ASSERT_TRUE(Resize(c.width, c.height, recording.menu.front()));
-        const Picture whole = Draw(Rectangle(-100, -100, 1124, 868, 0xFFFF0000));
+        ASSERT_TRUE(game_frames::Resize(c.width, c.height, recording.menu.front()));
+        const Picture whole = game_frames::Capture(Rectangle(-100, -100, 1124, 868, 0xFFFF0000));
         const engine::ScreenFit fit = engine::FitScreen(whole.width, whole.height, 1024, 768);
         EXPECT_EQ(Bounds(whole, kRed), (std::vector<int>{fit.x, fit.y, fit.x + fit.width, fit.y + fit.height}));
         EXPECT_EQ(whole.At(0, 0), 0u);
         EXPECT_EQ(whole.At(whole.width - 1, whole.height - 1), 0u);
 
-        const Picture placed = Draw(Rectangle(100, 200, 612, 456, 0xFFFF0000));
+        const Picture placed = game_frames::Capture(Rectangle(100, 200, 612, 456, 0xFFFF0000));
         // The first pixel whose centre lies at or beyond the edge.
         const auto at = [&fit](float logical, int offset) {
             return static_cast<int>(std::ceil(static_cast<float>(offset) + logical * fit.scale - 0.5f));
