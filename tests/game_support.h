@@ -25,6 +25,24 @@ inline bool Same_Quad(const headless::Quad& a, const headless::Quad& b) {
     return true;
 }
 
+// Success when both lists hold the same frames, quad for quad; otherwise names the first difference.
+inline testing::AssertionResult Same_Frames(const std::vector<std::vector<headless::Quad>>& a,
+                                            const std::vector<std::vector<headless::Quad>>& b) {
+    if (a.size() != b.size()) {
+        return testing::AssertionFailure() << a.size() << " frames against " << b.size();
+    }
+    for (std::size_t f = 0; f < a.size(); ++f) {
+        if (a[f].size() != b[f].size()) {
+            return testing::AssertionFailure() << "frame " << f << ": " << a[f].size() << " quads against "
+                                               << b[f].size();
+        }
+        for (std::size_t q = 0; q < a[f].size(); ++q) {
+            if (!Same_Quad(a[f][q], b[f][q])) return testing::AssertionFailure() << "frame " << f << ", quad " << q;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // True when part appears in frame as one unbroken run of quads.
 inline bool Contains_Run(const std::vector<headless::Quad>& frame, const std::vector<headless::Quad>& part) {
     if (part.empty()) return true;

@@ -490,15 +490,9 @@ TEST_F(GameTest, TwiceSizePicturesLeaveEveryFrameAsItIs) {
     };
     const std::vector<Quads> one = play(false);
     const std::vector<Quads> two = play(true);
-    ASSERT_EQ(one.size(), two.size());
+    ASSERT_TRUE(game_test::Same_Frames(one, two));
     std::size_t quads = 0;
-    for (std::size_t f = 0; f < one.size(); ++f) {
-        ASSERT_EQ(one[f].size(), two[f].size()) << "frame " << f;
-        for (std::size_t q = 0; q < one[f].size(); ++q) {
-            ASSERT_TRUE(game_test::Same_Quad(one[f][q], two[f][q])) << "frame " << f << ", quad " << q;
-        }
-        quads += one[f].size();
-    }
+    for (const Quads& frame : one) quads += frame.size();
     EXPECT_GT(quads, 50000u);
 }
 

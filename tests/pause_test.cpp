@@ -135,14 +135,7 @@ TEST_F(PausedGame, PlayResumesAsIfThePauseHadNeverBeen) {
     int paused_random = 0;
     const auto paused = Play(60 * 60, &paused_random);
 
-    ASSERT_EQ(paused.size(), straight.size());
-    for (std::size_t i = 0; i < straight.size(); ++i) {
-        SCOPED_TRACE("game frame " + std::to_string(i));
-        ASSERT_EQ(paused[i].size(), straight[i].size());
-        for (std::size_t q = 0; q < straight[i].size(); ++q) {
-            ASSERT_TRUE(game_test::Same_Quad(paused[i][q], straight[i][q])) << "quad " << q;
-        }
-    }
+    ASSERT_TRUE(game_test::Same_Frames(paused, straight));
     EXPECT_EQ(paused_random, straight_random);
     // The play was busy enough to show the pause moving something if it did.
     EXPECT_GT(straight[kPauseAt + 30].size(), 60u);
