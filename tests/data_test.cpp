@@ -17,6 +17,7 @@
 #include "hge.h"
 #include "hgefont.h"
 #include "screen_texts.h"
+#include "test_files.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::ReadFile;
 
 engine::Image Decode(const std::string& path) {
     const std::string bytes = ReadFile(path);

@@ -18,34 +18,22 @@
 #include "headless.h"
 #include "headless_engine_test.h"
 #include "hge.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::LinkToDevZero;
+using test_files::MakeFifo;
+using test_files::MakeSparse;
+using test_files::ReadFile;
+using test_files::WritePng;
 
 const fs::path kPictures = fs::path(BURSTIFY_FIXTURES_DIR) / "pictures";
 
 class EngineDataTest : public HeadlessEngineTest {
 protected:
     EngineDataTest() : HeadlessEngineTest(64, 48) {}
-
-    // The awkward files that no fixture can hold, made in the scratch folder.
-    std::string Fifo(const std::string& name) const {
-        const fs::path path = scratch / name;
-        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-        return path.string();
-    }
-    std::string LinkToDevZero(const std::string& name) const {
-        const fs::path path = scratch / name;
-        fs::create_symlink("/dev/zero", path);
-        return path.string();
-    }
-    std::string Sparse(const std::string& name, std::uintmax_t bytes) const {
-        const fs::path path = scratch / name;
-        std::ofstream(path, std::ios::binary).put('\x89');
-        fs::resize_file(path, bytes);
-        return path.string();
-    }
 };
 
 struct Refusal {
@@ -76,10 +64,10 @@ TEST_F(EngineDataTest, PicturesOtherThanPngOrTooLargeOrNotRegularFilesAreRefused
         {"chunk running past the end", (kPictures / "chunk_past_end.png").string(), "cut short"},
         {"no end chunk", (kPictures / "no_end.png").string(), "cut short"},
         {"wrong checksum", (kPictures / "bad_checksum.png").string(), "checksum"},
-        {"FIFO", Fifo("fifo.png"), "FIFO"},
-        {"symbolic link to /dev/zero", LinkToDevZero("zero.png"), "device"},
+        {"FIFO", MakeFifo(scratch / "fifo.png"), "FIFO"},
+        {"symbolic link to /dev/zero", LinkToDevZero(scratch / "zero.png"), "device"},
         {"directory", scratch.string(), "directory"},
-        {"longer than any picture may be", Sparse("long.png", engine::kMaxPictureFileBytes + 1), "larger than"},
+        {"longer than any picture may be", MakeSparse(scratch / "long.png", engine::kMaxPictureFileBytes + 1, "\x89"), "larger than"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +77,7 @@ TEST_F(EngineDataTest, PicturesOtherThanPngOrTooLargeOrNotRegularFilesAreRefused
     }
 
     // From memory the same rules hold.
-    std::ifstream gif(kPictures / "gif_crash.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(gif)), {});
+    const std::string bytes = ReadFile(kPictures / "gif_crash.png");
     headless::ClearLog();
     EXPECT_EQ(hge->Texture_Load(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false), 0u);
     ExpectOneLineNaming({"GIF in memory", "(picture in memory)", "not a PNG"});
@@ -103,15 +90,13 @@ TEST_F(EngineDataTest, PictureSizeLimitIsInclusiveAndFollowsTheRenderer) {
     EXPECT_EQ(hge->Texture_GetWidth(tex, false), 8192);
     EXPECT_TRUE(headless::Log().empty());
 
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::string bytes = ReadFile(path);
     engine::Image image;
     std::string error;
     EXPECT_FALSE(engine::DecodeImage(bytes.data(), bytes.size(), &image, &error, 4096));
     EXPECT_NE(error.find("more than the 4096 x 4096"), std::string::npos) << error;
     // A renderer that claims more than the engine's own limit gets no more: one column over it is refused.
-    std::ifstream over_file(kPictures / "wide_8193.png", std::ios::binary);
-    const std::string over((std::istreambuf_iterator<char>(over_file)), {});
+    const std::string over = ReadFile(kPictures / "wide_8193.png");
     error.clear();
     EXPECT_FALSE(engine::DecodeImage(over.data(), over.size(), &image, &error, 1 << 20));
     const std::string limit = std::to_string(engine::kMaxPictureSide);
@@ -120,10 +105,10 @@ TEST_F(EngineDataTest, PictureSizeLimitIsInclusiveAndFollowsTheRenderer) {
 
 TEST_F(EngineDataTest, ResourcesAreReadOnlyFromRegularFilesAndWithABound) {
     const Refusal cases[] = {
-        {"FIFO", Fifo("fifo.fnt"), "FIFO"},
-        {"symbolic link to /dev/zero", LinkToDevZero("zero.fnt"), "device"},
+        {"FIFO", MakeFifo(scratch / "fifo.fnt"), "FIFO"},
+        {"symbolic link to /dev/zero", LinkToDevZero(scratch / "zero.fnt"), "device"},
         {"directory", scratch.string(), "directory"},
-        {"too long", Sparse("long.fnt", engine::kMaxResourceFileBytes + 1), "larger than"},
+        {"too long", MakeSparse(scratch / "long.fnt", engine::kMaxResourceFileBytes + 1, "\x89"), "larger than"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,21 +119,12 @@ TEST_F(EngineDataTest, ResourcesAreReadOnlyFromRegularFilesAndWithABound) {
         ExpectOneLineNaming(c);
     }
     // Exactly at the bound is still read.
-    const std::string at_bound = Sparse("at_bound.fnt", engine::kMaxResourceFileBytes);
+    const std::string at_bound = MakeSparse(scratch / "at_bound.fnt", engine::kMaxResourceFileBytes, "\x89");
     std::uint32_t size = 0;
     void* data = hge->Resource_Load(at_bound.c_str(), &size);
     EXPECT_NE(data, nullptr);
     EXPECT_EQ(size, engine::kMaxResourceFileBytes);
     hge->Resource_Free(data);
-}
-
-// Writes a w x h PNG of one colour.
-std::string WritePng(const fs::path& path, int w, int h, Uint32 rgba) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
-    SDL_FillRect(surface, nullptr, rgba);
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path.string();
 }
 
 hgeQuad TexturedQuad(float x0, float y0, float x1, float y1, HTEXTURE tex, float u1, float v1) {

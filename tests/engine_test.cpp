@@ -19,10 +19,13 @@
 #include "hge.h"
 #include "screen_fit.h"
 #include "sdl_draw.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::ReadFile;
+using test_files::WritePng;
 
 // A started headless engine on a 64 x 48 screen, released at the end of the test.
 class EngineTest : public HeadlessEngineTest {
@@ -33,16 +36,6 @@ protected:
         const fs::path path = scratch / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
-    }
-
-    // A w x h PNG filled with one RGBA colour.
-    std::string WritePng(const std::string& name, int w, int h, Uint32 rgba) const {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
-        SDL_FillRect(surface, nullptr, rgba);
-        const std::string path = (scratch / name).string();
-        IMG_SavePNG(surface, path.c_str());
-        SDL_FreeSurface(surface);
-        return path;
     }
 };
 
@@ -197,34 +190,30 @@ TEST_F(EngineTest, TwiceSizePictureGoesToTheBackendWhereItFits) {
         int uploaded_width;  // 6: the 2x picture went up
         const char* log;     // in the one log line, or "" for none
     };
-    const std::string red = WritePng("fits.png", 3, 2, 0xFF0000FF);
-    WritePng("fits@2x.png", 6, 4, 0x0000FFFF);
+    const std::string red = WritePng(scratch / "fits.png", 3, 2, 0xFF0000FF);
+    WritePng(scratch / "fits@2x.png", 6, 4, 0x0000FFFF);
     const Case cases[] = {
         {"twin that fits", red, true, false, 6, ""},
         {"backend wants 1x", red, false, false, 3, ""},
         {"picture in memory", red, true, true, 3, ""},
-        {"no twin", WritePng("alone.png", 3, 2, 0xFF0000FF), true, false, 3, ""},
-        {"dot in the folder, none in the name", WritePng("v1.2/plain", 3, 2, 0xFF0000FF), true, false, 3, ""},
-        {"twin of a name without extension", WritePng("bare", 3, 2, 0xFF0000FF), true, false, 6, ""},
-        {"twin 5 x 4", WritePng("odd.png", 3, 2, 0xFF0000FF), true, false, 3, "5x4, not twice the 3x2"},
-        {"twin 3 x 2", WritePng("same.png", 3, 2, 0xFF0000FF), true, false, 3, "3x2, not twice the 3x2"},
-        {"twin not a picture", WritePng("broken.png", 3, 2, 0xFF0000FF), true, false, 3, "broken@2x.png"},
+        {"no twin", WritePng(scratch / "alone.png", 3, 2, 0xFF0000FF), true, false, 3, ""},
+        {"dot in the folder, none in the name", WritePng(scratch / "v1.2/plain", 3, 2, 0xFF0000FF), true, false, 3, ""},
+        {"twin of a name without extension", WritePng(scratch / "bare", 3, 2, 0xFF0000FF), true, false, 6, ""},
+        {"twin 5 x 4", WritePng(scratch / "odd.png", 3, 2, 0xFF0000FF), true, false, 3, "5x4, not twice the 3x2"},
+        {"twin 3 x 2", WritePng(scratch / "same.png", 3, 2, 0xFF0000FF), true, false, 3, "3x2, not twice the 3x2"},
+        {"twin not a picture", WritePng(scratch / "broken.png", 3, 2, 0xFF0000FF), true, false, 3, "broken@2x.png"},
     };
     fs::create_directories(scratch / "v1@2x.2");
-    WritePng("v1@2x.2/plain", 6, 4, 0x0000FFFF);
-    WritePng("bare@2x", 6, 4, 0x0000FFFF);
-    WritePng("odd@2x.png", 5, 4, 0x0000FFFF);
-    WritePng("same@2x.png", 3, 2, 0x0000FFFF);
+    WritePng(scratch / "v1@2x.2/plain", 6, 4, 0x0000FFFF);
+    WritePng(scratch / "bare@2x", 6, 4, 0x0000FFFF);
+    WritePng(scratch / "odd@2x.png", 5, 4, 0x0000FFFF);
+    WritePng(scratch / "same@2x.png", 3, 2, 0x0000FFFF);
     WriteScratch("broken@2x.png", "\x89PNG\r\n\x1a\n not really");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         headless::ClearLog();
         headless::WantDoubleArt(c.want);
-        std::string bytes;
-        if (c.from_memory) {
-            std::ifstream in(c.path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        const std::string bytes = c.from_memory ? ReadFile(c.path) : std::string();
         const HTEXTURE tex =
             c.from_memory ? hge->Texture_Load(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false)
                           : hge->Texture_Load(c.path.c_str(), 0, false);
@@ -254,7 +243,7 @@ TEST_F(EngineTest, TwiceSizePictureGoesToTheBackendWhereItFits) {
 // The rasteriser samples in normalised texture coordinates, so a 2x texture draws what its 1x picture does.
 TEST_F(EngineTest, RasteriserDrawsATwiceSizeTextureLikeItsPicture) {
     // 2 x 1: red then green; its twin 4 x 2 holds the same halves.
-    const std::string one = WritePng("halves.png", 2, 1, 0xFF0000FF);
+    const std::string one = WritePng(scratch / "halves.png", 2, 1, 0xFF0000FF);
     {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA8888);
         SDL_FillRect(surface, nullptr, 0xFF0000FF);
@@ -288,8 +277,7 @@ TEST_F(EngineTest, RasteriserDrawsATwiceSizeTextureLikeItsPicture) {
         const std::string path = (scratch / (twice ? "two.png" : "one.png")).string();
         std::string error;
         ASSERT_TRUE(headless::SaveFramePng(path.c_str(), &error)) << error;
-        std::ifstream in(path, std::ios::binary);
-        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        pictures.push_back(ReadFile(path));
         hge->Texture_Free(tex);
     }
     EXPECT_EQ(pictures[0], pictures[1]);
@@ -317,7 +305,7 @@ TEST_F(EngineTest, RasteriserDrawsATwiceSizeTextureLikeItsPicture) {
 }
 
 TEST_F(EngineTest, PicturesLoadFromFileAndMemoryWithTheirSize) {
-    const std::string path = WritePng("green.png", 27, 13, 0x00FF00FF);
+    const std::string path = WritePng(scratch / "green.png", 27, 13, 0x00FF00FF);
     const HTEXTURE from_file = hge->Texture_Load(path.c_str(), 0, false);
     ASSERT_NE(from_file, 0u);
     EXPECT_EQ(hge->Texture_GetWidth(from_file, false), 27);
@@ -555,7 +543,7 @@ TEST_F(EngineTest, FrameFunctionChangedDuringAFrameRunsFromTheNextFrame) {
 }
 
 TEST_F(EngineTest, SavedFrameShowsWhatWasDrawn) {
-    const std::string blue = WritePng("blue.png", 4, 4, 0x0000FFFF);
+    const std::string blue = WritePng(scratch / "blue.png", 4, 4, 0x0000FFFF);
     const HTEXTURE tex = hge->Texture_Load(blue.c_str(), 0, false);
     ASSERT_NE(tex, 0u);
 

@@ -16,6 +16,7 @@
 
 #include "data_file.h"
 #include "game_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -113,12 +114,10 @@ TEST_F(ScoresTest, FilesReadInFileOrder) {
 
 TEST_F(ScoresTest, LoadingNeverWritesTheFile) {
     const fs::path file = Place("layout.BST3");
-    std::ifstream before_stream(file, std::ios::binary);
-    const std::string before((std::istreambuf_iterator<char>(before_stream)), {});
+    const std::string before = test_files::ReadFile(file);
     const auto written = fs::last_write_time(file);
     Load_Here();
-    std::ifstream after_stream(file, std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(after_stream)), {});
+    const std::string after = test_files::ReadFile(file);
     EXPECT_EQ(after, before);
     EXPECT_EQ(fs::last_write_time(file), written);
 }
@@ -242,13 +241,9 @@ TEST_F(ScoresTest, OnlyARegularFileOfSaneSizeIsRead) {
         const char* reason;
     };
     const Case cases[] = {
-        {"FIFO with no writer", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "FIFO"},
-        {"symbolic link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "device"},
-        {"longer than any table",
-         [&] {
-             std::ofstream(file) << "Ann 300\n";
-             fs::resize_file(file, engine::kMaxScoreFileBytes + 1);
-         },
+        {"FIFO with no writer", [&] { test_files::MakeFifo(file); }, "FIFO"},
+        {"symbolic link to /dev/zero", [&] { test_files::LinkToDevZero(file); }, "device"},
+        {"longer than any table", [&] { test_files::MakeSparse(file, engine::kMaxScoreFileBytes + 1, "Ann 300\n"); },
          "larger than"},
     };
     for (const Case& c : cases) {
