@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "headless.h"
-#include "main.h"
+#include "game_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 const fs::path kPictures = fs::path(BURSTIFY_FIXTURES_DIR) / "pictures";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -31,12 +27,11 @@ void Replace(const fs::path& path, const std::function<void(const fs::path&)>& m
     make(path);
 }
 
-class GameDataTest : public testing::Test {
+// The game is started by each case, in a folder of its own, so the fixture's own start is left out.
+class GameDataTest : public game_test::Game {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("game_data_test_" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::copy(BURSTIFY_DATA_DIR, folder, fs::copy_options::recursive);
         previous = fs::current_path();
     }
     void TearDown() override {
@@ -46,36 +41,17 @@ protected:
 
     // Starts the game in the folder, plays a few seconds and goes back to the menu; returns the log.
     static std::vector<std::string> StartAndPlay() {
-        headless::Install();
-        hge = hgeCreate(HGE_VERSION);
-        hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
-        hge->System_SetState(HGE_SCREENWIDTH, Screen_Width);
-        hge->System_SetState(HGE_SCREENHEIGHT, Screen_Height);
-        EXPECT_TRUE(hge->System_Initiate());
-        Reset_World();
-        Load_World();
-        const auto click = [](float x, float y) {
-            headless::SetMouse(x, y);
-            headless::PressKey(HGEK_LBUTTON);
-            headless::RunFrame();
-        };
-        click(152, 82);  // "Start Game"
-        headless::RunFrame();
-        click(820, 514);  // "Play!"
-        EXPECT_EQ(hge->System_GetState(HGE_FRAMEFUNC), Game_Loop);
+        game_test::Start_Game();
+        Enter_Play();
         for (int frame = 0; frame < 180; ++frame) {
             headless::AdvanceClock(16);
-            headless::RunFrame();
+            Frame();
         }
         EXPECT_FALSE(rocket_list.empty()) << "rockets rise";
         EXPECT_FALSE(headless::FrameQuads().empty());
-        click(45, 45);  // "E": back to the menu
+        Click_Button(5);  // "E": back to the menu
         const std::vector<std::string> log = headless::Log();
-        Free_World();
-        Reset_World();
-        hge->System_Shutdown();
-        hge->Release();
-        hge = nullptr;
+        game_test::Stop_Game();
         return log;
     }
 
@@ -93,13 +69,13 @@ TEST_F(GameDataTest, EachBadFileIsRefusedWithOneLineAndTheGameStillPlays) {
     const auto copy_of = [](const char* fixture) {
         return [fixture](const fs::path& to) { fs::copy_file(kPictures / fixture, to); };
     };
-    const auto fifo = [](const fs::path& to) { ASSERT_EQ(mkfifo(to.c_str(), 0600), 0); };
-    const auto dev_zero = [](const fs::path& to) { fs::create_symlink("/dev/zero", to); };
+    const auto fifo = [](const fs::path& to) { test_files::MakeFifo(to); };
+    const auto dev_zero = [](const fs::path& to) { test_files::LinkToDevZero(to); };
     // Replaces the first line that starts with `start` by `start` + `rest`, keeping what follows the
     // first comma after `keep` characters of it.
     const auto font_edit = [](const char* start, const char* rest, bool keep_tail) {
         return [start, rest, keep_tail](const fs::path& path) {
-            std::string text = ReadText(path);
+            std::string text = test_files::ReadFile(path);
             const std::size_t at = text.find(std::string("\n") + start) + 1;
             ASSERT_NE(at, 0u) << start;
             const std::size_t from = at + std::strlen(start);
@@ -130,14 +106,12 @@ TEST_F(GameDataTest, EachBadFileIsRefusedWithOneLineAndTheGameStillPlays) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         fs::copy(BURSTIFY_DATA_DIR, folder, fs::copy_options::recursive);
-        if (c.make) {
-            const fs::path target = folder / c.file;
-            // Font edits change the file in place; the others replace it.
-            if (std::string(c.file).ends_with(".fnt")) {
-                c.make(target);
-            } else {
-                Replace(target, c.make);
-            }
+        const fs::path target = folder / c.file;
+        // Font edits change the file in place; the others replace it.
+        if (std::string(c.file).ends_with(".fnt")) {
+            c.make(target);
+        } else {
+            Replace(target, c.make);
         }
         fs::current_path(folder);
         const std::vector<std::string> log = StartAndPlay();

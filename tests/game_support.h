@@ -79,29 +79,38 @@ inline HTEXTURE Font_Texture(hgeFont* font) {
     return glyph ? glyph->GetTexture() : 0;
 }
 
-// The game loaded as WinMain loads it (engine states, fonts, textures, sprites, buttons, high scores), with
-// the frame loop left to the test: each RunFrame is one engine frame at the current virtual clock.
+// Loads the game as WinMain loads it (engine states, fonts, textures, sprites, buttons, high scores) from
+// the working directory, with the frame loop left to the caller; what loading logged stays in the log.
+inline void Start_Game(bool double_art = false) {
+    headless::Install();
+    headless::WantDoubleArt(double_art);
+    hge = hgeCreate(HGE_VERSION);
+    hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
+    hge->System_SetState(HGE_SCREENWIDTH, Screen_Width);
+    hge->System_SetState(HGE_SCREENHEIGHT, Screen_Height);
+    ASSERT_TRUE(hge->System_Initiate());
+    Reset_World();
+    Load_World();
+}
+
+inline void Stop_Game() {
+    Reset_World();
+    hge->System_Shutdown();
+    hge->Release();
+    hge = nullptr;
+}
+
+// The game started for each test with an empty log: each RunFrame is one engine frame at the current
+// virtual clock.
 class Game : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Install();
-        headless::WantDoubleArt(double_art);
-        hge = hgeCreate(HGE_VERSION);
-        hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
-        hge->System_SetState(HGE_SCREENWIDTH, Screen_Width);
-        hge->System_SetState(HGE_SCREENHEIGHT, Screen_Height);
-        ASSERT_TRUE(hge->System_Initiate());
-        Reset_World();
-        Load_World();
+        Start_Game(double_art);
+        if (HasFatalFailure()) return;
         headless::ClearLog();
     }
 
-    void TearDown() override {
-        Reset_World();
-        hge->System_Shutdown();
-        hge->Release();
-        hge = nullptr;
-    }
+    void TearDown() override { Stop_Game(); }
 
     // Whether the next SetUp loads the game with a backend that asks for the twice-size pictures.
     static inline bool double_art = false;
