@@ -159,7 +159,6 @@
   window.Module = {
     canvas,
     arguments: [`--render=${render}`],
-    burstifyRender: render,
     // Frames the game has run; the engine updates it after every animation frame.
     burstifyFrames: 0,
     canvasPixels: [SCREEN.width, SCREEN.height],
