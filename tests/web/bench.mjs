@@ -8,16 +8,13 @@
 //
 // e.g. node tests/web/bench.mjs new=build/web/site today=/tmp/today/build/web/site, where the second site
 // is an older checkout's build (git archive REV | tar -x -C /tmp/today && /tmp/today/tools/build-web).
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { CHROMIUM, CHROMIUM_ARGS as BROWSER_ARGS, serve } from './serve.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const PAGE = { width: 1920, height: 1080 };
-const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+const CHROMIUM_ARGS = [...BROWSER_ARGS,
   // Pictures are paced by the page alone, as on a real monitor.
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
 const TICKS_PER_SECOND = 100;  // the kernel's USER_HZ, the unit of /proc/PID/stat's times
@@ -43,19 +40,6 @@ for (let i = 2; i < process.argv.length; ++i) {
   }
 }
 if (options.sites.length === 0) fail('name at least one site: NAME=SITE_DIR');
-
-function serve(site) {
-  const server = spawn('python3', [path.join(repo, 'tools/serve-web'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let output = '';
-    server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
-    server.stdout.on('data', (chunk) => {
-      output += chunk;
-      const found = /serving (http:\/\/\S+)/.exec(output);
-      if (found) resolve({ url: found[1], stop: () => server.kill() });
-    });
-  });
-}
 
 // A page that only clears a WebGL canvas every animation frame: the floor of any WebGL game's picture.
 function clearPage(width, height) {
@@ -116,7 +100,7 @@ async function main() {
   cases.push({ name: 'clear 1920x1080', html: clearPage(PAGE.width, PAGE.height) });
   cases.push({ name: 'clear 1024x768 CSS-scaled', html: clearPage(1024, 768) });
 
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
   const results = new Map(cases.map((c) => [c.name, []]));
   try {
     for (let round = 0; round < options.rounds; ++round) {

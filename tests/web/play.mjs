@@ -12,26 +12,22 @@
 //
 // --site is the built site (default build/web/site), --screens where the screenshots of each step go
 // (default build/web/test-screens), --save-screenshot also keeps the play screenshot (for the README).
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { CHROMIUM, CHROMIUM_ARGS as BROWSER_ARGS, repo, serve } from './serve.mjs';
 
 const PARTS = ['desktop', 'sharp', 'phone'];
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const options = parseArguments(process.argv.slice(2));
 
 // The whole run, three browsers from start to last tap, never takes longer than this (each play-through may
 // take a minute on a loaded machine).
 const RUN_LIMIT_MS = 420_000;
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--enable-unsafe-swiftshader'];
+const CHROMIUM_ARGS = ['--headless', '--disable-quic', ...BROWSER_ARGS];
 // A window of another shape than the game's 4:3 screen, so that scaling and the bars are exercised.
 const VIEWPORT = { width: 1200, height: 720 };
 const SCREEN = { width: 1024, height: 768 };
@@ -144,23 +140,6 @@ function decodePng(buffer) {
     previous = line;
   }
   return { width, height, pixels };
-}
-
-// ---- The site's server: ./web's own (tools/serve-web), on a copy of the site that the test may change ----
-
-function serve(site) {
-  const server = spawn('python3', [path.join(repo, 'tools/serve-web'), site, '0'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let output = '';
-    server.on('error', reject);
-    server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
-    server.stdout.on('data', (chunk) => {
-      output += chunk;
-      const found = /serving (http:\/\/\S+)/.exec(output);
-      if (found) resolve({ url: found[1], stop: () => server.kill() });
-    });
-  });
 }
 
 // ---- The checks ----
