@@ -193,7 +193,8 @@
 
   // The twice-size pictures come in a package of their own, fetched only for sharp rendering; its loader
   // must run before the program's. Scripts added by a script run in the order added when not async.
-  const scripts = render === 'sharp' ? ['burstify3-2x.js', 'burstify3.js'] : ['burstify3.js'];
+  const SHARP_PACKAGE = ['burstify3-2x.js', 'burstify3-2x.data'];
+  const scripts = render === 'sharp' ? [SHARP_PACKAGE[0], 'burstify3.js'] : ['burstify3.js'];
   for (const source of scripts) {
     const script = document.createElement('script');
     script.src = source;
@@ -204,10 +205,24 @@
   // After one visit the game starts without the network (sw.js). Each visit online asks the server for a
   // new build, which the worker fetches in the background and the next visit shows. Pages opened from a
   // file have no worker.
+  //
+  // The worker keeps the twice-size package when a page it controls fetches it, but this page fetched it
+  // before any worker controlled it: once one does, the package is fetched again (from the browser's HTTP
+  // cache, mostly) for the worker to keep.
+  let packageKept = false;
+  const keepSharpPackage = () => {
+    if (render !== 'sharp' || packageKept || !navigator.serviceWorker.controller) return;
+    packageKept = true;
+    Promise.all(SHARP_PACKAGE.map((file) => fetch(file).then((response) => response.arrayBuffer())))
+      .catch((error) => log(`The twice-size pictures are not kept for offline play: ${error.message}`));
+  };
   if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.addEventListener('controllerchange', keepSharpPackage);
     window.addEventListener('load', () => {
+      const controlled = Boolean(navigator.serviceWorker.controller);
       navigator.serviceWorker.getRegistration()
         .then((registration) => {
+          if (!controlled) navigator.serviceWorker.ready.then(keepSharpPackage);
           if (!registration) return navigator.serviceWorker.register('sw.js');
           return navigator.onLine ? registration.update() : null;
         })

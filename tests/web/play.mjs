@@ -216,7 +216,7 @@ async function main() {
     };
     if (options.parts.has('sharp')) {
       const [sharp, page] = await open({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 });
-      await sharpOnDenseScreen(page, server.url);
+      await sharpOnDenseScreen(sharp, page, server.url, copy);
       await sharp.close();
     }
     if (options.parts.has('phone')) {
@@ -557,6 +557,34 @@ function pngSize(buffer) {
   return isPng ? [buffer.readUInt32BE(16), buffer.readUInt32BE(20)] : null;
 }
 
+// Puts a new build of the site on the server (a marker in its page) and returns the marker.
+function newBuild(site) {
+  const marker = `build-${Date.now()}`;
+  const index = path.join(site, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n  <meta name="build" content="${marker}">`));
+  execFileSync('python3', [path.join(repo, 'tools/finish-web-site'), site, path.join(repo, 'packaging/icons/hicolor'),
+    path.join(repo, 'webpage/sw.js')]);
+  return marker;
+}
+
+// Has the worker look for a new build and waits until the one it finds has taken over; returns its state.
+// Chromium holds a running game's check back for up to a minute, so the check is made from another page of
+// the site (the icon), as a second tab would.
+async function updateWorker(page, url) {
+  await page.goto(new URL('icon-32.png', url).href);
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing ?? registration.waiting ?? registration.active;
+    if (worker.state !== 'activated') {
+      await new Promise((resolve) => worker.addEventListener('statechange', () => {
+        if (worker.state === 'activated' || worker.state === 'redundant') resolve();
+      }));
+    }
+    return worker.state;
+  });
+}
+
 async function installAndPlayOffline(context, page, url, site) {
   const problems = watchProblems(page, { offline: () => offline });
   let offline = false;
@@ -610,25 +638,9 @@ async function installAndPlayOffline(context, page, url, site) {
   offline = false;
 
   // A new build on the server: the page's next check for one (a visit online) fetches it in the background
-  // and the visit after shows it. Chromium holds a running game's check back for up to a minute, so the
-  // check is made from another page of the site (the icon), as a second tab would.
-  const marker = `build-${Date.now()}`;
-  const index = path.join(site, 'index.html');
-  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n  <meta name="build" content="${marker}">`));
-  execFileSync('python3', [path.join(repo, 'tools/finish-web-site'), site, path.join(repo, 'packaging/icons/hicolor'),
-    path.join(repo, 'webpage/sw.js')]);
-  await page.goto(new URL('icon-32.png', url).href);
-  const newWorker = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    const worker = registration.installing ?? registration.waiting ?? registration.active;
-    if (worker.state !== 'activated') {
-      await new Promise((resolve) => worker.addEventListener('statechange', () => {
-        if (worker.state === 'activated' || worker.state === 'redundant') resolve();
-      }));
-    }
-    return worker.state;
-  });
+  // and the visit after shows it.
+  const marker = newBuild(site);
+  const newWorker = await updateWorker(page, url);
   await page.goto(url);
   await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
   const updated = await page.locator('meta[name="build"]').getAttribute('content', { timeout: 1000 }).catch(() => null);
@@ -640,8 +652,9 @@ async function installAndPlayOffline(context, page, url, site) {
 
 // ---- A dense screen, sharp rendering: device pixels and the twice-size pictures ----
 
-async function sharpOnDenseScreen(page, url) {
-  const problems = watchProblems(page);
+async function sharpOnDenseScreen(context, page, url, site) {
+  let offline = false;
+  const problems = watchProblems(page, { offline: () => offline });
   const fetched = [];
   page.on('response', (response) => fetched.push(new URL(response.url()).pathname));
   await page.goto(`${url}?render=sharp`);
@@ -679,6 +692,38 @@ async function sharpOnDenseScreen(page, url) {
   check('the canvas takes no touch gestures, no selection and shows no context menu',
     handling.touchAction === 'none' && handling.userSelect === 'none' && !handling.contextMenu,
     JSON.stringify(handling));
+
+  // The worker came after the page had fetched the twice-size package, yet keeps it: a sharp page starts
+  // offline after its first visit, and again after a new build has replaced the kept one.
+  const TWICE = ['burstify3-2x.js', 'burstify3-2x.data'].filter((file) => fs.existsSync(path.join(site, file)));
+  const keptTwice = () => page.evaluate(async (files) => {
+    const names = await caches.keys();
+    const cache = names.length === 1 ? await caches.open(names[0]) : null;
+    const kept = await Promise.all(files.map((file) => cache?.match(new URL(file, location.href).href)));
+    return kept.every(Boolean);
+  }, TWICE);
+  const startOffline = async (step) => {
+    offline = true;
+    await context.setOffline(true);
+    fetched.length = 0;
+    await page.goto(`${url}?render=sharp`);
+    const started = await page.waitForFunction(() => window.Module?.burstifyFrames > 10).then(() => true, () => false);
+    await (await gameView(page, 'sharp')).shoot(step);
+    await context.setOffline(false);
+    offline = false;
+    return started && (await canvasState(page)).render === 'sharp' &&
+      TWICE.every((file) => fetched.includes(`/${file}`));
+  };
+  await readUntil(() => page.evaluate(() => Boolean(navigator.serviceWorker.controller)), Boolean);
+  const keptFirst = await readUntil(keptTwice, Boolean);
+  check('sharp rendering: after the first visit the page starts offline with the twice-size pictures',
+    keptFirst && (await startOffline('offline')), `kept ${TWICE.join(', ')}: ${keptFirst}`);
+  newBuild(site);
+  const newWorker = await updateWorker(page, url);
+  const keptAfterUpdate = await keptTwice();
+  check('sharp rendering: a new build keeps the twice-size pictures for offline play',
+    newWorker === 'activated' && keptAfterUpdate && (await startOffline('offline-new-build')),
+    `${newWorker}; kept: ${keptAfterUpdate}`);
 
   // The choice is remembered: the next visit without ?render= is sharp too.
   fetched.length = 0;
