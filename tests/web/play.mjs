@@ -3,7 +3,8 @@
 //   to the menu, stands still without the focus, exits and plays again; the 1x screen letterboxed by CSS,
 //   60 frames a second, compressed files; then the web app: installable, started again with the network
 //   off, updated by a new build;
-// - a dense laptop screen with sharp rendering: device pixels and the twice-size pictures;
+// - a dense laptop screen with sharp rendering: device pixels and the twice-size pictures, kept whole for
+//   offline play from the first visit on and across new builds;
 // - a phone: a message while it is held upright, the game played by taps sideways.
 // Checks that the screen changes where the game says it should and that the pages' consoles stay free of
 // errors.
@@ -218,6 +219,9 @@ async function main() {
       const [sharp, page] = await open({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 });
       await sharpOnDenseScreen(sharp, page, server.url, copy);
       await sharp.close();
+      const [missing, missingPage] = await open({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 });
+      await sharpWithoutData(missingPage, server.url, copy);
+      await missing.close();
     }
     if (options.parts.has('phone')) {
       const [phone, page] = await open({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
@@ -732,6 +736,38 @@ async function sharpOnDenseScreen(context, page, url, site) {
   check('the render choice is remembered for the next visit',
     (await canvasState(page)).render === 'sharp' && fetched.includes('/burstify3-2x.js'));
   check('the sharp page\'s console shows no errors', problems.length === 0, problems.slice(0, 5).join('; '));
+}
+
+// The twice-size data cannot be had when the worker would keep the package: neither the loader nor the data is
+// kept, since the loader alone would start offline and then fail; the next visit online keeps both.
+async function sharpWithoutData(page, url, site) {
+  const keptFiles = () => page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = names.length === 1 ? await caches.open(names[0]) : null;
+    const files = ['burstify3-2x.js', 'burstify3-2x.data'];
+    return (await Promise.all(files.map((file) => cache?.match(new URL(file, location.href).href))))
+      .map((kept, i) => (kept ? files[i] : null)).filter(Boolean);
+  });
+  // A first visit in smooth rendering installs the worker without the package.
+  await page.goto(`${url}?render=smooth`);
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  await readUntil(() => page.evaluate(() => Boolean(navigator.serviceWorker.controller)), Boolean);
+  const data = ['burstify3-2x.data', 'burstify3-2x.data.gz'].map((file) => path.join(site, file))
+    .filter((file) => fs.existsSync(file));
+  data.forEach((file) => fs.renameSync(file, `${file}.away`));
+  const loaderCame = page.waitForResponse((response) => response.url().endsWith('/burstify3-2x.js'));
+  const dataFailed = page.waitForResponse((response) => response.url().endsWith('/burstify3-2x.data'));
+  await page.goto(`${url}?render=sharp`);
+  const answers = [(await loaderCame).status(), (await dataFailed).status()];
+  await sleep(1000);
+  const withoutData = await keptFiles();
+  data.forEach((file) => fs.renameSync(`${file}.away`, file));
+  await page.reload();
+  await page.waitForFunction(() => window.Module?.burstifyFrames > 10);
+  const afterVisit = await readUntil(keptFiles, (files) => files.length === 2);
+  check('twice-size pictures whose data cannot be had are not kept at all; the next visit keeps both',
+    data.length > 0 && answers.join() === '200,404' && withoutData.length === 0 && afterVisit.length === 2,
+    `answers ${answers.join(', ')}; kept without the data: [${withoutData}], after the next visit: [${afterVisit}]`);
 }
 
 // ---- A phone: a message upright, the game played by taps sideways ----
